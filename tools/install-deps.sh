@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Voxlinga need.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+packages=(
+  build-essential cmake pkg-config git
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  mdbtools mdbtools-dev
+  libpulse-dev pulseaudio pulseaudio-utils
+  rime-data-jyut6ping3 unicode-data
+  espeak-ng praat sox
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils
+  fonts-noto-cjk
+  nodejs
+  clang libclang-rt-14-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# npm comes with nodejs on some machines and as its own package on others.
+command -v npm >/dev/null || apt-get install -y -qq --no-install-recommends npm
