@@ -11,7 +11,8 @@ packages=(
   espeak-ng praat sox
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils
-  fonts-noto-cjk
+  fonts-noto-cjk desktop-file-utils
+  manpages-zh
   nodejs
   clang libclang-rt-14-dev
 )

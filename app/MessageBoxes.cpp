@@ -1,0 +1,33 @@
+#include "MessageBoxes.h"
+
+namespace voxlinga {
+namespace {
+
+MessageHandler& currentHandler()
+{
+    static MessageHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void setMessageHandler(MessageHandler handler) { currentHandler() = std::move(handler); }
+
+void showMessage(QWidget* parent, const Message& message)
+{
+    if (currentHandler()) {
+        currentHandler()(parent, message);
+        return;
+    }
+    QMessageBox box(message.icon, message.caption, message.text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString withClosingFullStop(const QString& text)
+{
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        return text + QLatin1Char('.');
+    return text;
+}
+
+} // namespace voxlinga

@@ -1,0 +1,121 @@
+#include "PronunciationList.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace voxlinga {
+
+void PronunciationModel::setPronunciations(std::vector<Pronunciation> pronunciations)
+{
+    beginResetModel();
+    m_pronunciations = std::move(pronunciations);
+    endResetModel();
+}
+
+int PronunciationModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_pronunciations.size());
+}
+
+QVariant PronunciationModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Pronunciation& pronunciation = m_pronunciations[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return pronunciation.annotation();
+    case SyllableRole:
+        return QString::fromUtf8(pronunciation.syllable.data(), static_cast<qsizetype>(pronunciation.syllable.size()));
+    default:
+        return {};
+    }
+}
+
+void PronunciationButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QStyleOptionButton button;
+    button.rect = QRect(option.rect.topLeft(), QSize(kButtonWidth, kButtonHeight));
+    button.text = index.data(Qt::DisplayRole).toString();
+    button.fontMetrics = option.fontMetrics;
+    button.palette = option.palette;
+    button.state = QStyle::State_Enabled;
+    button.state |= index.row() == m_pressedRow ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (option.state & QStyle::State_HasFocus)
+        button.state |= QStyle::State_HasFocus;
+    if (option.state & QStyle::State_MouseOver)
+        button.state |= QStyle::State_MouseOver;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+}
+
+QSize PronunciationButtonDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {kButtonWidth, kButtonHeight};
+}
+
+PronunciationListView::PronunciationListView(QWidget* parent)
+    : QListView(parent), m_model(new PronunciationModel(this)), m_delegate(new PronunciationButtonDelegate(this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(true);
+    setSpacing(0);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+QString PronunciationListView::syllableAt(int row) const
+{
+    return m_model->index(row).data(PronunciationModel::SyllableRole).toString();
+}
+
+void PronunciationListView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit buttonClicked(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void PronunciationListView::setPressedRow(int row)
+{
+    m_pressedRow = row;
+    m_delegate->setPressedRow(row);
+    viewport()->update();
+}
+
+void PronunciationListView::mousePressEvent(QMouseEvent* event)
+{
+    QListView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid()
+        && visualRect(index).left() + PronunciationButtonDelegate::kButtonWidth > event->position().x())
+        setPressedRow(index.row());
+}
+
+void PronunciationListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    const int pressed = m_pressedRow;
+    setPressedRow(-1);
+    if (event->button() != Qt::LeftButton || pressed < 0)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // Like a real button: the click counts only when released over the button that was pressed.
+    if (index.isValid() && index.row() == pressed)
+        emit buttonClicked(pressed);
+}
+
+} // namespace voxlinga

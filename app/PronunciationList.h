@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Conversion.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+namespace voxlinga {
+
+// The readings of the last conversion as list rows; a book has hundreds of thousands,
+// far more than real button widgets could hold.
+class PronunciationModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Roles { SyllableRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setPronunciations(std::vector<Pronunciation> pronunciations);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<Pronunciation> m_pronunciations;
+};
+
+// Paints each row as a push button through the style: 80 x 25, caption = the annotation.
+class PronunciationButtonDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kButtonWidth = 80;
+    static constexpr int kButtonHeight = 25;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setPressedRow(int row) { m_pressedRow = row; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_pressedRow = -1;
+};
+
+// The column of pronunciation buttons: a click, Space or Enter on a row asks to play it.
+class PronunciationListView : public QListView {
+    Q_OBJECT
+public:
+    explicit PronunciationListView(QWidget* parent = nullptr);
+
+    PronunciationModel* pronunciationModel() const { return m_model; }
+    // The syllable that row's button carries.
+    QString syllableAt(int row) const;
+
+signals:
+    void buttonClicked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void setPressedRow(int row);
+
+    PronunciationModel* m_model;
+    PronunciationButtonDelegate* m_delegate;
+    int m_pressedRow = -1;
+};
+
+} // namespace voxlinga

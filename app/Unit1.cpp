@@ -1,0 +1,317 @@
+#include "Unit1.h"
+
+#include "AnnotatedTextEdit.h"
+#include "Conversion.h"
+#include "MakerLinks.h"
+#include "MessageBoxes.h"
+#include "PronunciationList.h"
+#include "StatusBar.h"
+#include "SyllablePlayer.h"
+#include "TFrm_About.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace voxlinga {
+namespace {
+
+const QString kStartupFailureText = QStringLiteral("系统数据库文件损坏，请重新安装软件！");
+const QString kStartupFailureCaption = QStringLiteral("系统提示");
+const std::vector<int> kStatusPanelWidths = {235, 155, 50};
+
+QFont songFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QKeySequence& shortcut = {})
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        // The keys work from every window of the program, the About windows included.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    return action;
+}
+
+} // namespace
+
+TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* parent)
+    : QMainWindow(parent), m_programDir(programDir), m_settingsIni(settingsPath)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Voxlinga"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/voxlinga.png")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    createActions();
+    createMenu();
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    createToolBar(client);
+    createPanels(client);
+    createStatusBar(client);
+    setCentralWidget(client);
+    // Fixed size: the menu bar's height on top of the client area, nothing resizable.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::defaultProgramDir() { return QCoreApplication::applicationDirPath(); }
+
+void TForm1::createActions()
+{
+    m_N7 = makeAction(this, "N7", QStringLiteral("文本转换"), QKeySequence(Qt::Key_F2));
+    m_N8 = makeAction(this, "N8", QStringLiteral("朗读全文         "), QKeySequence(Qt::Key_F5));
+    m_N10 = makeAction(this, "N10", QStringLiteral("退出            "), QKeySequence(Qt::Key_Escape));
+    m_N3 = makeAction(this, "N3", QStringLiteral("关于"));
+    m_N5 = makeAction(this, "N5", QStringLiteral("意见或建议"));
+    m_N6 = makeAction(this, "N6", QStringLiteral("访问作者网站    "));
+    connect(m_N7, &QAction::triggered, this, &TForm1::TB_TransferClick);
+    connect(m_N8, &QAction::triggered, this, &TForm1::TB_ReadClick);
+    connect(m_N10, &QAction::triggered, this, &TForm1::N10Click);
+    connect(m_N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(m_N5, &QAction::triggered, this, &TForm1::N5Click);
+    connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
+}
+
+void TForm1::createMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* n1 = bar->addMenu(QStringLiteral("功能"));
+    n1->setObjectName(QStringLiteral("N1"));
+    n1->addAction(m_N7);
+    n1->addAction(m_N8);
+    n1->addSeparator()->setObjectName(QStringLiteral("N9"));
+    n1->addAction(m_N10);
+    QMenu* n2 = bar->addMenu(QStringLiteral("帮助"));
+    n2->setObjectName(QStringLiteral("N2"));
+    n2->addAction(m_N3);
+    n2->addSeparator()->setObjectName(QStringLiteral("N4"));
+    n2->addAction(m_N5);
+    n2->addAction(m_N6);
+}
+
+void TForm1::createToolBar(QWidget* client)
+{
+    m_toolBar1 = new QToolBar(client);
+    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar1->setGeometry(0, 0, kClientWidth, 39);
+    m_toolBar1->setMovable(false);
+    m_toolBar1->setFloatable(false);
+    m_toolBar1->setIconSize(QSize(32, 32));
+    m_toolBar1->setContentsMargins(0, 0, 0, 0);
+    m_toolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    m_toolBar1->layout()->setSpacing(0);
+    auto addButton = [this](const char* name, const QString& caption, const QString& image) {
+        auto* button = new QToolButton(m_toolBar1);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setIcon(QIcon(image));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setFixedSize(91, 38);
+        m_toolBar1->addWidget(button);
+        return button;
+    };
+    m_TB_Transfer = addButton("TB_Transfer", QStringLiteral("文本转换"), QStringLiteral(":/toolbar/convert.png"));
+    m_TB_Read = addButton("TB_Read", QStringLiteral("朗读全文"), QStringLiteral(":/toolbar/read.png"));
+    connect(m_TB_Transfer, &QToolButton::clicked, this, &TForm1::TB_TransferClick);
+    connect(m_TB_Read, &QToolButton::clicked, this, &TForm1::TB_ReadClick);
+}
+
+void TForm1::createPanels(QWidget* client)
+{
+    auto* panel1 = new QFrame(client);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setGeometry(0, 39, 449, 421);
+
+    m_splitter1 = new QSplitter(Qt::Vertical, panel1);
+    m_splitter1->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter1->setGeometry(0, 0, 449, 421);
+    m_splitter1->setHandleWidth(6);
+    m_splitter1->setOpaqueResize(false); // a line follows the mouse; the boxes change on release
+
+    m_memTop = new QPlainTextEdit(m_splitter1);
+    m_memTop->setObjectName(QStringLiteral("MemTop"));
+    m_memTop->setFont(songFont(13));
+    m_memTop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memTop->setMinimumHeight(30);
+    m_memTop->setPlainText(QStringLiteral("请在此输入需要发音的文字。"));
+
+    m_memo2 = new AnnotatedTextEdit(m_splitter1);
+    m_memo2->setObjectName(QStringLiteral("Memo2"));
+    m_memo2->setFont(songFont(13));
+    m_memo2->setMinimumHeight(30);
+
+    m_splitter1->addWidget(m_memTop);
+    m_splitter1->addWidget(m_memo2);
+    m_splitter1->setCollapsible(0, true); // the input snaps shut when dragged below its minimum
+    m_splitter1->setCollapsible(1, false);
+    m_splitter1->setSizes({204, 211});
+    m_splitter1->handle(1)->setObjectName(QStringLiteral("Splitter1Handle"));
+
+    auto* panel2 = new QFrame(client);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setGeometry(449, 39, 128, 421);
+
+    m_panel3 = new QLabel(QStringLiteral("发音列表"), panel2);
+    m_panel3->setObjectName(QStringLiteral("Panel3"));
+    m_panel3->setGeometry(0, 0, 128, 25);
+    m_panel3->setAlignment(Qt::AlignCenter);
+    m_panel3->setFont(songFont(13, true));
+    m_panel3->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QPalette headerPalette = m_panel3->palette();
+    headerPalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    m_panel3->setPalette(headerPalette);
+
+    m_scrollBox1 = new PronunciationListView(panel2);
+    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox1->setGeometry(0, 25, 128, 396);
+    m_scrollBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_scrollBox1->setLineWidth(1);
+    QFont buttonFont(QStringLiteral("MS Sans Serif"));
+    buttonFont.setPointSize(10);
+    m_scrollBox1->setFont(buttonFont);
+    connect(m_scrollBox1, &PronunciationListView::buttonClicked, this, &TForm1::SoundButtonClick);
+}
+
+void TForm1::createStatusBar(QWidget* client)
+{
+    m_statusBar1 = new StatusBar(client);
+    m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar1->setGeometry(0, 460, kClientWidth, 19);
+    connect(m_statusBar1, &StatusBar::clicked, this, &TForm1::StatusBar1Click);
+}
+
+void TForm1::FormCreate()
+{
+    // The position first, so the window is placed even when the dictionary fails.
+    move(m_settingsIni.readPosition());
+    try {
+        m_installation = InstallationSettings::load(QDir(m_programDir).filePath(QStringLiteral("install.ini")));
+        const QString dictionaryPath = QDir(m_programDir).filePath(QStringLiteral("tongue.mdb"));
+        m_dictionary = Dictionary::load(QFile::encodeName(dictionaryPath).toStdString(),
+                                        m_installation.dictionaryPassword.toStdString());
+    } catch (const std::exception&) {
+        // Whatever went wrong, the user can only reinstall: one fixed message, then the end.
+        showMessage(this, {QMessageBox::Warning, kStartupFailureCaption, kStartupFailureText});
+        m_startupFailed = true;
+        return;
+    }
+    m_statusBar1->setPanels(kStatusPanelWidths,
+                            {m_installation.webSiteAddress, QString(), m_installation.feedbackAddress});
+}
+
+void TForm1::TB_TransferClick()
+{
+    // The old results go before the new ones come, whatever happens in between.
+    m_memo2->clear();
+    m_playList.clear();
+    m_scrollBox1->pronunciationModel()->setPronunciations({});
+
+    ConversionResult result = convertText(m_memTop->toPlainText(), m_dictionary);
+    m_memo2->setAnnotatedText(result.annotatedText);
+    m_scrollBox1->pronunciationModel()->setPronunciations(std::move(result.pronunciations));
+    m_scrollBox1->scrollToTop();
+    m_playList = std::move(result.playList);
+}
+
+void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
+{
+    m_player = std::move(player);
+    connect(m_player.get(), &SyllablePlayer::playbackFailed, this, [this](const QString& message) {
+        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(), message});
+    });
+}
+
+SyllablePlayer& TForm1::player()
+{
+    // Made on first use, so a window that never speaks never touches the sound server.
+    if (!m_player)
+        setPlayer(std::make_unique<SyllablePlayer>());
+    return *m_player;
+}
+
+void TForm1::TB_ReadClick()
+{
+    if (!m_playList.isEmpty())
+        player().playAll(m_playList);
+}
+
+void TForm1::SoundButtonClick(int row) { player().playSyllable(m_scrollBox1->syllableAt(row)); }
+
+void TForm1::N3Click()
+{
+    auto* about = new TFrm_About(this, m_installation, QCoreApplication::applicationFilePath());
+    about->show();
+}
+
+void TForm1::N5Click() { openLink(feedbackMailLink(m_installation.feedbackAddress)); }
+
+void TForm1::N6Click() { openLink(m_installation.webSiteAddress); }
+
+void TForm1::N10Click() { close(); }
+
+void TForm1::StatusBar1Click(int x)
+{
+    switch (statusPanelAt(x, m_statusBar1->panelWidths(), m_statusBar1->width())) {
+    case 0:
+        openLink(m_installation.webSiteAddress);
+        break;
+    case 2:
+        openLink(feedbackMailLink(m_installation.feedbackAddress));
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::FormClose()
+{
+    // A program that cannot quit is worse than a lost position: say why, then close all the same.
+    try {
+        m_settingsIni.writePosition(pos());
+    } catch (const std::exception& error) {
+        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
+                           withClosingFullStop(QString::fromUtf8(error.what()))});
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_player)
+        m_player->stop(); // Esc during read-all ends the program at once
+    if (!m_startupFailed)
+        FormClose();
+    event->accept();
+}
+
+} // namespace voxlinga

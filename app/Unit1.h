@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Dictionary.h"
+#include "InstallationSettings.h"
+#include "PositionSettings.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QFrame;
+
+namespace voxlinga {
+
+class AnnotatedTextEdit;
+class PronunciationListView;
+class StatusBar;
+class SyllablePlayer;
+
+// The main window: the input box, the annotated text, the column of pronunciation
+// buttons, and the commands that tie them to the dictionary and the player.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 577;
+    static constexpr int kClientHeight = 479;
+
+    // programDir holds tongue.mdb and install.ini; settingsPath is the window position file.
+    explicit TForm1(const QString& programDir = defaultProgramDir(),
+                    const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    static QString defaultProgramDir();
+
+    // True when the dictionary could not be opened: the program must end without showing the window.
+    bool startupFailed() const { return m_startupFailed; }
+    const QStringList& playList() const { return m_playList; }
+    const InstallationSettings& installation() const { return m_installation; }
+    // The player that speaks for this window; by default the built-in bank through the sound server.
+    void setPlayer(std::unique_ptr<SyllablePlayer> player);
+
+public slots:
+    void TB_TransferClick();
+    void TB_ReadClick();
+    void SoundButtonClick(int row);
+    void N3Click();
+    void N5Click();
+    void N6Click();
+    void N10Click();
+    void StatusBar1Click(int x);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void createActions();
+    void createMenu();
+    void createToolBar(QWidget* client);
+    void createPanels(QWidget* client);
+    void createStatusBar(QWidget* client);
+    SyllablePlayer& player();
+
+    QString m_programDir;
+    PositionSettings m_settingsIni;
+    InstallationSettings m_installation;
+    Dictionary m_dictionary;
+    QStringList m_playList;
+    std::unique_ptr<SyllablePlayer> m_player;
+    bool m_startupFailed = false;
+
+    QAction* m_N7 = nullptr;
+    QAction* m_N8 = nullptr;
+    QAction* m_N10 = nullptr;
+    QAction* m_N3 = nullptr;
+    QAction* m_N5 = nullptr;
+    QAction* m_N6 = nullptr;
+    QToolBar* m_toolBar1 = nullptr;
+    QToolButton* m_TB_Transfer = nullptr;
+    QToolButton* m_TB_Read = nullptr;
+    QPlainTextEdit* m_memTop = nullptr;
+    QSplitter* m_splitter1 = nullptr;
+    AnnotatedTextEdit* m_memo2 = nullptr;
+    QLabel* m_panel3 = nullptr;
+    PronunciationListView* m_scrollBox1 = nullptr;
+    StatusBar* m_statusBar1 = nullptr;
+};
+
+} // namespace voxlinga

@@ -1,0 +1,330 @@
+// Drives the real main window on the offscreen platform.
+#include "AnnotatedTextEdit.h"
+#include "InstallationSettings.h"
+#include "JetWriter.h"
+#include "MakerLinks.h"
+#include "MessageBoxes.h"
+#include "PronunciationList.h"
+#include "AudioOutput.h"
+#include "SoundBank.h"
+#include "SyllablePlayer.h"
+#include "Unit1.h"
+#include "VoxlingaApplication.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <mutex>
+#include <stdexcept>
+
+using namespace voxlinga;
+
+namespace {
+
+JetRow row(const char* hz, const char* py) { return {std::string(hz), std::string(py)}; }
+
+// A program folder with the shipped install.ini and a small dictionary written with its password.
+void makeProgramDir(const QString& dir, bool withDictionary)
+{
+    QVERIFY(QFile::copy(QStringLiteral(VOXLINGA_INSTALL_INI), dir + QStringLiteral("/install.ini")));
+    if (!withDictionary)
+        return;
+    const InstallationSettings installation = InstallationSettings::load(dir + QStringLiteral("/install.ini"));
+    JetDatabase database;
+    database.password = installation.dictionaryPassword.toStdString();
+    database.tables.push_back({"yy",
+                               {{"hz", JetColumnType::Text}, {"py", JetColumnType::Text}},
+                               {row("行", "hang4"), row("行", "hong4"), row("字", "zi6"), row("中", "zung1"),
+                                row("文", "man4"), row("天", "tin1")}});
+    writeFileAtomically((dir + QStringLiteral("/tongue.mdb")).toStdString(), writeJetDatabase(database));
+}
+
+QStringList annotations(const TForm1& window)
+{
+    QStringList result;
+    const auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        result << list->model()->index(row, 0).data().toString();
+    return result;
+}
+
+// Throws from its event handler, like a command that fails.
+class FailingCommand : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("The command failed");
+        return QObject::event(event);
+    }
+};
+
+// Keeps what the player wrote, so a test can tell which recordings were played.
+class RecordingOutput : public AudioOutput {
+public:
+    void open(const AudioFormat&) override {}
+    void write(QByteArrayView pcm) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_written.append(pcm.toByteArray());
+    }
+    void drain() override {}
+    void close() override {}
+    QByteArray written() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_written;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QByteArray m_written;
+};
+
+QByteArray pcmOf(const char* syllable)
+{
+    const auto recording = SoundBank::builtIn().find(QLatin1String(syllable));
+    return recording ? recording->pcm : QByteArray("no recording of ") + syllable;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_programDir;
+    QTemporaryDir m_configDir;
+    QList<Message> m_messages;
+    QList<QUrl> m_links;
+
+    QString settingsPath() const { return m_configDir.filePath(QStringLiteral("Voxlinga.ini")); }
+
+private slots:
+    void initTestCase()
+    {
+        makeProgramDir(m_programDir.path(), true);
+        setMessageHandler([this](QWidget*, const Message& message) { m_messages << message; });
+        setLinkOpener([this](const QUrl& link) { m_links << link; });
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_links.clear();
+        QFile::remove(settingsPath());
+    }
+
+    void layoutFollowsTheDesign()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Voxlinga"));
+        QCOMPARE(window.centralWidget()->size(), QSize(577, 479));
+        QCOMPARE(window.height(), 479 + window.menuBar()->height());
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.pos(), QPoint(217, 179));
+
+        const QStringList menuCaptions = {QStringLiteral("功能"), QStringLiteral("帮助")};
+        QStringList shown;
+        for (QAction* action : window.menuBar()->actions())
+            shown << action->text();
+        QCOMPARE(shown, menuCaptions);
+        const QList<QPair<const char*, QString>> items = {
+            {"N7", QStringLiteral("文本转换")},        {"N8", QStringLiteral("朗读全文         ")},
+            {"N10", QStringLiteral("退出            ")}, {"N3", QStringLiteral("关于")},
+            {"N5", QStringLiteral("意见或建议")},      {"N6", QStringLiteral("访问作者网站    ")}};
+        for (const auto& [name, caption] : items)
+            QCOMPARE(window.findChild<QAction*>(QLatin1String(name))->text(), caption);
+
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->toPlainText(),
+                 QStringLiteral("请在此输入需要发音的文字。"));
+        QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("TB_Transfer"))->text(), QStringLiteral("文本转换"));
+        QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("TB_Read"))->text(), QStringLiteral("朗读全文"));
+        for (const char* name : {"ToolBar1", "Panel1", "Splitter1", "Memo2", "Panel2", "Panel3", "ScrollBox1", "StatusBar1"})
+            QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
+    }
+
+    void convertCommandsActAlike_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("F2") << "F2";
+        QTest::newRow("menu item") << "menu";
+        QTest::newRow("tool button") << "button";
+    }
+
+    void convertCommandsActAlike()
+    {
+        QFETCH(QString, trigger);
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行a字\n中"));
+        if (trigger == QLatin1String("F2"))
+            QTest::keyClick(&window, Qt::Key_F2);
+        else if (trigger == QLatin1String("menu"))
+            window.findChild<QAction*>(QStringLiteral("N7"))->trigger();
+        else
+            QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("TB_Transfer")), Qt::LeftButton);
+
+        QCOMPARE(window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"))->annotatedText(),
+                 QStringLiteral("行(hang4)行(hong4)字(zi6)中(zung1)"));
+        QCOMPARE(window.playList(), QStringList({"hang4", "zi6", "zung1"}));
+        QCOMPARE(annotations(window), QStringList({"行(hang4)", "行(hong4)", "字(zi6)", "中(zung1)"}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void secondConversionStartsFromEmptyWithButtonsEdgeToEdge()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        input->setPlainText(QStringLiteral("行字中文天"));
+        window.TB_TransferClick();
+        input->setPlainText(QStringLiteral("天中"));
+        window.TB_TransferClick();
+
+        QCOMPARE(annotations(window), QStringList({"天(tin1)", "中(zung1)"}));
+        QCOMPARE(window.playList(), QStringList({"tin1", "zung1"}));
+        for (int row = 0; row < 2; ++row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            QCOMPARE(rect.top(), row * 25);
+            QCOMPARE(rect.height(), 25);
+        }
+    }
+
+    void longAnnotatedTextIsShownInLinesAndCopiedWhole()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行字中文天").repeated(200));
+        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        const QString expected = QStringLiteral("行(hang4)行(hong4)字(zi6)中(zung1)文(man4)天(tin1)").repeated(200);
+        QVERIFY(memo->document()->blockCount() > 1);
+        QCOMPARE(memo->annotatedText(), expected);
+        memo->selectAll();
+        memo->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+
+    void buttonsAndReadAllPlayTheirSyllables()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* heard = output.get();
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天"));
+        window.TB_TransferClick();
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+
+        // The second button of 行 plays its second reading; the dictionary stores it in lower case.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QTRY_COMPARE(heard->written(), pcmOf("HONG4"));
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Space);
+        QTRY_COMPARE(heard->written(), pcmOf("HONG4") + pcmOf("TIN1"));
+        // Read all speaks only the first reading of each character.
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE(heard->written(), pcmOf("HONG4") + pcmOf("TIN1") + pcmOf("HANG4") + pcmOf("TIN1"));
+    }
+
+    void escapeClosesAndSavesThePosition()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.move(300, 200);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Left=300")) && text.contains(QStringLiteral("Top=200")), qPrintable(text));
+    }
+
+    void missingDictionaryShowsTheMessageAndSavesNothing()
+    {
+        QTemporaryDir emptyProgramDir;
+        makeProgramDir(emptyProgramDir.path(), false);
+        {
+            TForm1 window(emptyProgramDir.path(), settingsPath());
+            QVERIFY(window.startupFailed());
+        }
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(m_messages[0].caption, QStringLiteral("系统提示"));
+        QCOMPARE(m_messages[0].text, QStringLiteral("系统数据库文件损坏，请重新安装软件！"));
+        QVERIFY(!QFile::exists(settingsPath()));
+    }
+
+    void escapedExceptionIsShownAndTheProgramGoesOn()
+    {
+        FailingCommand command;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&command, &event);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(m_messages[0].caption, QStringLiteral("Voxlinga"));
+        QCOMPARE(m_messages[0].text, QStringLiteral("The command failed."));
+    }
+
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Disk full" << "Disk full.";
+        QTest::newRow("full stop") << "Disk full." << "Disk full.";
+        QTest::newRow("exclamation") << "Disk full!" << "Disk full!";
+        QTest::newRow("Chinese") << QStringLiteral("磁盘已满") << QStringLiteral("磁盘已满.");
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void fullStopRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(withClosingFullStop(text), shown);
+    }
+
+    void menuAndStatusBarOpenTheMakerLinks()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const InstallationSettings& installation = window.installation();
+        const QUrl mail = QUrl::fromEncoded(feedbackMailLink(installation.feedbackAddress).toUtf8());
+        const QUrl site = QUrl::fromEncoded(installation.webSiteAddress.toUtf8());
+
+        window.findChild<QAction*>(QStringLiteral("N6"))->trigger();
+        window.findChild<QAction*>(QStringLiteral("N5"))->trigger();
+        QWidget* statusBar = window.findChild<QWidget*>(QStringLiteral("StatusBar1"));
+        for (const int x : {0, 235, 390, 570})
+            QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(x, 9));
+        QCOMPARE(m_links, QList<QUrl>({site, mail, site, mail, mail}));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    VoxlingaApplication application(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Checks over the committed reading table: python3 check_yy_table.py PATH/yy.tsv"""
+
+import re
+import sys
+import unittest
+
+INITIALS = ["b", "p", "m", "f", "d", "t", "n", "l", "g", "k", "ng", "h",
+            "gw", "kw", "w", "z", "c", "s", "j"]
+FINALS = ["aa", "aai", "aau", "aam", "aan", "aang", "aap", "aat", "aak",
+          "a", "ai", "au", "am", "an", "ang", "ap", "at", "ak",
+          "e", "ei", "eu", "em", "eng", "ep", "ek",
+          "i", "iu", "im", "in", "ing", "ip", "it", "ik",
+          "o", "oi", "ou", "on", "ong", "ot", "ok",
+          "oe", "oeng", "oek", "eo", "eoi", "eon", "eot",
+          "u", "ui", "un", "ung", "ut", "uk", "yu", "yun", "yut"]
+NASALS = ["m", "ng", "hm", "hng"]  # syllabic, stand alone
+
+
+def is_jyutping(py):
+    """Split off the tone, then try every initial (or none) against the finals."""
+    if len(py) < 2 or py[-1] not in "123456":
+        return False
+    body = py[:-1]
+    if body in NASALS:
+        return True
+    for initial in [""] + INITIALS:
+        if body.startswith(initial) and body[len(initial):] in FINALS:
+            return True
+    return False
+
+
+# Main reading (first row) of characters whose everyday reading is not in doubt.
+MAIN_READINGS = [
+    ("one", "一", "jat1"), ("possessive", "的", "dik1"), ("be", "係", "hai6"),
+    ("go", "行", "hang4"), ("long", "長", "coeng4"), ("finish", "了", "liu5"),
+    ("and", "和", "wo4"), ("happy", "樂", "lok6"), ("middle", "中", "zung1"),
+    ("good", "好", "hou2"), ("person", "人", "jan4"), ("big", "大", "daai6"),
+    ("sky", "天", "tin1"), ("word", "字", "zi6"), ("for", "為", "wai4"),
+    ("book", "書", "syu1"), ("I", "我", "ngo5"), ("you", "你", "nei5"),
+    ("he", "佢", "keoi5"), ("possessive colloquial", "嘅", "ge3"),
+    ("zero", "〇", "ling4"),
+    # Simplified forms read like the traditional form they stand for.
+    ("long simplified", "长", "coeng4"), ("for simplified", "为", "wai4"),
+    ("book simplified", "书", "syu1"), ("happy simplified", "乐", "lok6"),
+    ("send simplified", "发", "faat3"), ("plural simplified", "们", "mun4"),
+    ("say simplified", "说", "syut3"), ("how many simplified", "几", "gei2"),
+    ("wide simplified", "广", "gwong2"), ("body simplified", "体", "tai2"),
+    ("child simplified", "儿", "ji4"), ("question simplified", "么", "mo1"),
+    ("only simplified", "只", "zi2"),
+    # Compatibility ideograph read like its unified equivalent.
+    ("compatibility inside", "\uf9e7", "leoi5"),
+]
+
+# Secondary readings that must survive next to the main one.
+OTHER_READINGS = [
+    ("walk", "行", "haang4"), ("row", "行", "hong4"), ("grow", "長", "zoeng2"),
+    ("heavy", "重", "cung5"), ("music", "樂", "ngok6"), ("hit target", "中", "zung3"),
+    ("like", "好", "hou3"), ("only classifier", "只", "zek3"),
+]
+
+# Characters outside code page 936 never reach the table.
+ABSENT = [("extension B", "\U00020BB9"), ("Korean", "\uac00"), ("Latin", "a")]
+
+
+def load(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class YyTable(unittest.TestCase):
+    raw = b""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.raw = load(PATH)
+        cls.text = cls.raw.decode("utf-8")
+        cls.rows = [line.split("\t") for line in cls.text.split("\n")[:-1]]
+        cls.readings = {}
+        for hz, py in (r for r in cls.rows if len(r) == 2):
+            cls.readings.setdefault(hz, []).append(py)
+
+    def test_plain_utf8_lines(self):
+        self.assertFalse(self.raw.startswith(b"\xef\xbb\xbf"), "byte-order mark")
+        self.assertNotIn(b"\r", self.raw)
+        self.assertTrue(self.raw.endswith(b"\n"))
+        for number, row in enumerate(self.rows, 1):
+            with self.subTest(line=number):
+                self.assertEqual(len(row), 2, row)
+                self.assertRegex(row[1], r"^[a-z]+[1-6]$")
+
+    def test_hz_is_one_cp936_double_byte_character(self):
+        for number, row in enumerate(self.rows, 1):
+            with self.subTest(line=number, hz=row[0]):
+                self.assertEqual(len(row[0]), 1)
+                self.assertEqual(len(row[0].encode("cp936")), 2)
+
+    def test_py_is_jyutping(self):
+        bad = sorted({py for _, py in self.rows if not is_jyutping(py)})
+        self.assertEqual(bad, [])
+
+    def test_checker_itself(self):
+        cases = [("jat1", True), ("ngo5", True), ("hng6", True), ("m4", True),
+                 ("gwaang1", True), ("jyut6", True), ("saa1 aa6", False),
+                 ("pet1", False), ("bm1", False), ("hai7", False), ("Hai6", False),
+                 ("ng", False), ("gwok3", True), ("zoet2", False)]
+        for py, expected in cases:
+            with self.subTest(py=py):
+                self.assertEqual(is_jyutping(py), expected)
+
+    def test_no_duplicate_pairs(self):
+        seen = set()
+        for number, row in enumerate(self.rows, 1):
+            pair = tuple(row)
+            with self.subTest(line=number):
+                self.assertNotIn(pair, seen)
+            seen.add(pair)
+
+    def test_readings_of_a_character_adjacent_in_code_point_order(self):
+        previous = None
+        for number, row in enumerate(self.rows, 1):
+            hz = row[0]
+            if previous is not None and hz != previous:
+                with self.subTest(line=number):
+                    self.assertGreater(ord(hz), ord(previous))
+            previous = hz
+
+    def test_main_readings(self):
+        for name, hz, py in MAIN_READINGS:
+            with self.subTest(name):
+                self.assertEqual(self.readings.get(hz, [None])[0], py)
+
+    def test_other_readings_kept(self):
+        for name, hz, py in OTHER_READINGS:
+            with self.subTest(name):
+                self.assertIn(py, self.readings.get(hz, [])[1:])
+
+    def test_characters_outside_cp936_absent(self):
+        for name, hz in ABSENT:
+            with self.subTest(name):
+                self.assertNotIn(hz, self.readings)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit("usage: check_yy_table.py PATH/yy.tsv")
+    PATH = sys.argv.pop(1)
+    unittest.main(verbosity=1)

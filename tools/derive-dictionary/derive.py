@@ -1,0 +1,347 @@
+#!/usr/bin/env python3
+"""Derive Voxlinga's character/Jyutping table (dictionary/data/yy.tsv).
+
+Developer-run, never run by the build.  Reads Debian's rime-data-jyut6ping3
+and unicode-data (Unihan) packages and writes `hz<TAB>py` rows on stdout,
+grouped by character in code-point order, the main reading first.  A summary
+goes to stderr; --report adds every dropped source value, every character whose
+main reading came from another form, and the ideographs left without one.
+
+    python3 tools/derive-dictionary/derive.py > dictionary/data/yy.tsv
+
+See dictionary/data/README.md for how the main reading is chosen.
+"""
+
+import argparse
+import bz2
+import os
+import re
+import sys
+import unicodedata
+from collections import defaultdict
+
+RIME_DIR = "/usr/share/rime-data"
+UNIHAN_DIR = "/usr/share/unicode"
+
+INITIALS = "b p m f d t n l g k ng h gw kw w z c s j".split()
+FINALS = ("aa aai aau aam aan aang aap aat aak a ai au am an ang ap at ak "
+          "e ei eu em eng ep ek i iu im in ing ip it ik o oi ou on ong ot ok "
+          "oe oeng oek eo eoi eon eot u ui un ung ut uk yu yun yut").split()
+# Syllabic nasals stand alone or after h (hm, hng); no other initial takes them.
+SYLLABLE = re.compile(
+    "^(?:(?:%s)?(?:%s)|h?m|h?ng)[1-6]$"
+    % ("|".join(sorted(INITIALS, key=len, reverse=True)),
+       "|".join(sorted(FINALS, key=len, reverse=True))))
+
+# Main readings the sources get wrong, each with the reason.  Every entry must
+# name a reading the sources already give the character; put_first() checks it.
+MAIN_OVERRIDES = {
+    # Written alone (its usual use: wear, aspect) it is zoek6; the corpus keeps
+    # no reading for lone characters and only the rarer compounds (著名) count.
+    "著": "zoek6",
+    # As a simplified form it mostly writes 只 (only), rarely 隻; the Cantonese
+    # corpus over-counts the classifier 隻.
+    "只": "zi2",
+    # The chars table leaves the literary faan2 unweighted, but the verb written
+    # alone (返工, 返屋企, 攞返) is faan1, and so are most of its words.
+    "返": "faan1",
+    # The chars table leaves kwaa1 (crooked) unweighted, but the character is
+    # nearly always the sentence particle, which no word entry records.
+    "喎": "wo3",
+    # As a simplified form it mostly writes 裡 (inside); the unit 里 is rarer.
+    "里": "leoi5",
+}
+
+# How much more a lower-ranked reading must be used in words to become main.
+OVERTURN = 2
+
+# Rime gives a reading without a weight the character's whole frequency.
+UNWEIGHTED = 100.0
+
+
+def is_syllable(text):
+    return SYLLABLE.match(text) is not None
+
+
+class Log:
+    """Source values that were dropped, by kind."""
+
+    def __init__(self):
+        self.items = defaultdict(list)
+
+    def add(self, kind, char, value):
+        self.items[kind].append("%s %s" % (char, value))
+
+    def write(self, stream):
+        for kind in sorted(self.items):
+            rows = self.items[kind]
+            stream.write("%s: %d\n" % (kind, len(rows)))
+            for row in rows:
+                stream.write("    %s\n" % row)
+
+
+def rime_rows(path):
+    """Yield the tab-separated body rows of a Rime dict.yaml (after '...')."""
+    in_body = False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not in_body:
+                in_body = line == "..."
+                continue
+            if not line or line.startswith("#"):
+                continue
+            yield line.split("\t")
+
+
+def read_chars(path, log):
+    """char -> list of (syllable, weight percent, file position)."""
+    table = defaultdict(list)
+    for pos, fields in enumerate(rime_rows(path)):
+        if len(fields) < 2:
+            continue
+        char, code = fields[0], fields[1].strip()
+        weight = UNWEIGHTED
+        if len(fields) >= 3 and fields[2].strip():
+            weight = float(fields[2].strip().rstrip("%"))
+        if len(char) != 1:
+            continue
+        if not is_syllable(code):
+            kind = ("multi-syllable value dropped" if " " in code
+                    else "value outside the Jyutping inventory dropped")
+            log.add("chars dict: " + kind, char, code)
+            continue
+        if any(s == code for s, _, _ in table[char]):
+            continue
+        table[char].append((code, weight, pos))
+    return table
+
+
+def read_essay(path):
+    """word -> frequency."""
+    freq = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 2 and fields[1].isdigit():
+                freq[fields[0]] = freq.get(fields[0], 0) + int(fields[1])
+    return freq
+
+
+def read_word_usage(path, essay):
+    """(char, syllable) -> [summed essay frequency of the words, word count]."""
+    usage = defaultdict(lambda: [0, 0])
+    for fields in rime_rows(path):
+        if len(fields) < 2:
+            continue
+        word, codes = fields[0], fields[1].split()
+        if len(word) != len(codes) or len(word) < 2:
+            continue
+        freq = essay.get(word, 0)
+        for char, code in zip(word, codes):
+            entry = usage[(char, code)]
+            entry[0] += freq
+            entry[1] += 1
+    return usage
+
+
+def char_frequency(essay):
+    """char -> summed frequency of the essay words holding it."""
+    freq = defaultdict(int)
+    for word, n in essay.items():
+        for char in word:
+            freq[char] += n
+    return freq
+
+
+def unihan_field(path, field):
+    """char -> list of values of one Unihan field."""
+    out = {}
+    with bz2.open(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) == 3 and parts[1] == field:
+                out[chr(int(parts[0][2:], 16))] = parts[2].split()
+    return out
+
+
+def cp936_chars():
+    """Every character that code page 936 encodes as two bytes."""
+    chars = []
+    for lead in range(0x81, 0xFF):
+        for trail in range(0x40, 0xFF):
+            if trail == 0x7F:
+                continue
+            try:
+                text = bytes((lead, trail)).decode("cp936")
+            except UnicodeDecodeError:
+                continue
+            if len(text) == 1:
+                chars.append(text)
+    return chars
+
+
+def is_ideograph(char):
+    name = unicodedata.name(char, "")
+    return name.startswith(("CJK UNIFIED IDEOGRAPH", "CJK COMPATIBILITY IDEOGRAPH"))
+
+
+def rank_own(char, chars, usage, unihan, standalone, log):
+    """Ordered readings of a character from its own source entries."""
+    primary = None
+    for code in unihan.get(char, []):
+        if is_syllable(code):
+            primary = primary or code
+        else:
+            log.add("Unihan kCantonese: value outside the Jyutping inventory dropped",
+                    char, code)
+    candidates = {}
+    for code, weight, pos in chars.get(char, []):
+        candidates[code] = (weight, pos)
+    if primary:
+        # A reading only Unihan knows ranks after every reading of the chars dict.
+        candidates.setdefault(primary, (-1.0, 1 << 30))
+
+    def key(code):
+        weight, pos = candidates[code]
+        freq, count = usage.get((char, code), (0, 0))
+        if code == primary:
+            # The character written alone has no reading in the corpus; its
+            # basic reading is the one Unihan gives.
+            freq += standalone.get(char, 0)
+        return (-weight, -freq, -count, code != primary, pos, code)
+
+    ranked = sorted(candidates, key=key)
+    # The weights sometimes favour a dictionary reading that speakers rarely
+    # use (提 si4, 甥 saang1).  A reading whose words are used more than
+    # OVERTURN times as much as the favourite's words and the lone character
+    # together becomes the main one.
+    def word_freq(code):
+        return usage.get((char, code), (0, 0))[0]
+
+    bar = OVERTURN * (word_freq(ranked[0]) + standalone.get(char, 0)) if ranked else 0
+    strong = [code for code in ranked[1:] if word_freq(code) > bar]
+    if strong:
+        main = max(strong, key=lambda code: (word_freq(code), -ranked.index(code)))
+        ranked.remove(main)
+        ranked.insert(0, main)
+    return ranked
+
+
+def rank_with_forms(char, own, in_chars, forms, freq):
+    """Readings of a character that also writes other (traditional) forms.
+
+    The form used most in the Cantonese corpus gives the main reading: its
+    first one, or, when the character has its own chars-dict entry, its first
+    one that the character's own sources also give; failing that, the next
+    form decides.
+    """
+    mine = own.get(char, [])
+    candidates = ([char] if mine else []) + forms
+    candidates.sort(key=lambda f: (-freq.get(f, 0), f != char, ord(f)))
+    main = None
+    for form in candidates:
+        for code in own[form]:
+            if not in_chars or code in mine:
+                main = code
+                break
+        if main:
+            break
+    readings = [main] if main else []
+    for form in [char] + forms:
+        for code in own.get(form, []):
+            if code not in readings:
+                readings.append(code)
+    return readings
+
+
+def put_first(char, readings, final=True):
+    """Apply MAIN_OVERRIDES to one character's ordered readings.
+
+    Before the readings of other forms are merged in (final=False) the named
+    reading may still be missing; in the final list it must be present.
+    """
+    main = MAIN_OVERRIDES.get(char)
+    if main is None or (main not in readings and not final):
+        return readings
+    if main not in readings:
+        raise SystemExit("override %s %s: no source gives this reading" % (char, main))
+    return [main] + [code for code in readings if code != main]
+
+
+def derive(rime_dir, unihan_dir, log):
+    chars = read_chars(os.path.join(rime_dir, "jyut6ping3.chars.dict.yaml"), log)
+    essay = read_essay(os.path.join(rime_dir, "essay-cantonese.txt"))
+    usage = read_word_usage(os.path.join(rime_dir, "jyut6ping3.words.dict.yaml"), essay)
+    freq = char_frequency(essay)
+    unihan = unihan_field(os.path.join(unihan_dir, "Unihan_Readings.txt.bz2"), "kCantonese")
+    trad = unihan_field(os.path.join(unihan_dir, "Unihan_Variants.txt.bz2"),
+                        "kTraditionalVariant")
+    trad = {c: [chr(int(v[2:].split("<")[0], 16)) for v in vs] for c, vs in trad.items()}
+
+    standalone = {w: n for w, n in essay.items() if len(w) == 1}
+    own = {}
+    for char in set(chars) | set(unihan):
+        readings = rank_own(char, chars, usage, unihan, standalone, log)
+        if readings:
+            own[char] = put_first(char, readings, final=False)
+
+    result = {}
+    borrowed = {}
+    for char in cp936_chars():
+        forms = [v for v in trad.get(char, []) if v != char and v in own]
+        if forms:
+            readings = rank_with_forms(char, own, char in chars, forms, freq)
+            if readings[:1] != own.get(char, [])[:1]:
+                borrowed[char] = "main from " + "".join(forms)
+        elif char in own:
+            readings = own[char]
+        else:
+            # Compatibility ideograph: readings of its unified equivalent.
+            unified = unicodedata.normalize("NFC", char)
+            readings = own.get(unified, [])
+            if readings:
+                borrowed[char] = "unified " + unified
+        if readings:
+            result[char] = put_first(char, readings)
+    return result, borrowed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rime-dir", default=RIME_DIR)
+    parser.add_argument("--unihan-dir", default=UNIHAN_DIR)
+    parser.add_argument("--report", action="store_true",
+                        help="write the full list of dropped values and borrowed "
+                             "readings to stderr")
+    args = parser.parse_args()
+
+    log = Log()
+    result, borrowed = derive(args.rime_dir, args.unihan_dir, log)
+    out = sys.stdout
+    rows = 0
+    for char in sorted(result, key=ord):
+        for code in result[char]:
+            out.write("%s\t%s\n" % (char, code))
+            rows += 1
+
+    ideographs = [c for c in cp936_chars() if is_ideograph(c)]
+    covered = sum(1 for c in ideographs if c in result)
+    err = sys.stderr
+    err.write("rows %d, characters %d, cp936 ideographs covered %d of %d\n"
+              % (rows, len(result), covered, len(ideographs)))
+    from_trad = sum(1 for v in borrowed.values() if v.startswith("main from"))
+    err.write("main reading from a traditional form: %d characters; all readings "
+              "from the unified equivalent: %d\n" % (from_trad, len(borrowed) - from_trad))
+    if args.report:
+        log.write(err)
+        for char in sorted(borrowed, key=ord):
+            err.write("borrowed %s <- %s\n" % (char, borrowed[char]))
+        err.write("uncovered cp936 ideographs: %s\n"
+                  % " ".join(c for c in ideographs if c not in result))
+
+
+if __name__ == "__main__":
+    main()
