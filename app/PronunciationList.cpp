@@ -31,7 +31,7 @@ QVariant PronunciationModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return pronunciation.annotation();
     case SyllableRole:
-        return QString::fromUtf8(pronunciation.syllable.data(), static_cast<qsizetype>(pronunciation.syllable.size()));
+        return pronunciation.syllable;
     default:
         return {};
     }

@@ -3,6 +3,10 @@
 #include "Dictionary.h"
 #include "Gbk.h"
 
+#include <cstdint>
+#include <deque>
+#include <string>
+
 namespace voxlinga {
 namespace {
 
@@ -16,32 +20,60 @@ void appendCharacter(QString& text, char32_t character)
     }
 }
 
-bool isAscii(const std::string& text)
-{
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// Syllables are ASCII in practice; the check keeps a hand-edited dictionary's odd values intact.
-QString syllableText(const std::string& syllable)
-{
-    const auto size = static_cast<qsizetype>(syllable.size());
-    return isAscii(syllable) ? QString::fromLatin1(syllable.data(), size) : QString::fromUtf8(syllable.data(), size);
-}
-
-void appendAnnotation(QString& text, char32_t character, const std::string& syllable)
+void appendAnnotation(QString& text, char32_t character, const QString& syllable)
 {
     appendCharacter(text, character);
     text.append(QLatin1Char('('));
-    if (isAscii(syllable))
-        text.append(QLatin1String(syllable.data(), static_cast<qsizetype>(syllable.size())));
-    else
-        text.append(QString::fromUtf8(syllable.data(), static_cast<qsizetype>(syllable.size())));
+    text.append(syllable);
     text.append(QLatin1Char(')'));
 }
+
+// What one character contributes, worked out once per conversion however often it occurs:
+// a book repeats a few thousand characters hundreds of thousands of times.
+struct CharacterResult {
+    char32_t character = 0;
+    QString annotations;       // all its annotations, in store order
+    std::vector<QString> syllables; // shared copies, so the outputs allocate nothing per occurrence
+};
+
+class CharacterCache {
+public:
+    explicit CharacterCache(const Dictionary& dictionary) : m_dictionary(dictionary), m_slots(65536, kUnknown) {}
+
+    // The character's contribution, or nullptr when the key has no readings.
+    const CharacterResult* lookup(unsigned char lead, unsigned char trail)
+    {
+        std::int32_t& slot = m_slots[(static_cast<unsigned>(lead) << 8) | trail];
+        if (slot == kUnknown)
+            slot = resolve(gbk::decodeKey(lead, trail));
+        return slot == kNoReadings ? nullptr : &m_results[static_cast<std::size_t>(slot)];
+    }
+
+private:
+    static constexpr std::int32_t kUnknown = -1;
+    static constexpr std::int32_t kNoReadings = -2;
+
+    std::int32_t resolve(char32_t character)
+    {
+        if (character == 0)
+            return kNoReadings;
+        const std::vector<std::string>& readings = m_dictionary.readings(character);
+        if (readings.empty())
+            return kNoReadings;
+        CharacterResult result;
+        result.character = character;
+        for (const std::string& reading : readings) {
+            result.syllables.push_back(QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size())));
+            appendAnnotation(result.annotations, character, result.syllables.back());
+        }
+        m_results.push_back(std::move(result));
+        return static_cast<std::int32_t>(m_results.size() - 1);
+    }
+
+    const Dictionary& m_dictionary;
+    std::vector<std::int32_t> m_slots;
+    std::deque<CharacterResult> m_results; // keeps addresses while it grows
+};
 
 } // namespace
 
@@ -55,8 +87,14 @@ QString Pronunciation::annotation() const
 ConversionResult convertText(const QString& text, const Dictionary& dictionary)
 {
     ConversionResult result;
+    CharacterCache cache(dictionary);
     const std::string bytes = gbk::encode(text);
     const std::size_t length = bytes.size();
+    std::vector<const CharacterResult*> found;
+    found.reserve(length / 2);
+    std::size_t pronunciationCount = 0;
+    qsizetype annotatedLength = 0;
+
     std::size_t pos = 0;
     while (pos < length) {
         const auto lead = static_cast<unsigned char>(bytes[pos]);
@@ -65,18 +103,25 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary)
             continue;
         }
         // A lead byte in the last position is a key of one byte: it stands for no character.
-        const char32_t character = pos + 1 < length ? gbk::decodeKey(lead, static_cast<unsigned char>(bytes[pos + 1])) : 0;
+        const CharacterResult* character =
+            pos + 1 < length ? cache.lookup(lead, static_cast<unsigned char>(bytes[pos + 1])) : nullptr;
         pos += 2;
-        if (character == 0)
+        if (!character)
             continue;
-        const std::vector<std::string>& readings = dictionary.readings(character);
-        if (readings.empty())
-            continue;
-        result.playList.append(syllableText(readings.front()));
-        for (const std::string& syllable : readings) {
-            appendAnnotation(result.annotatedText, character, syllable);
-            result.pronunciations.push_back({character, syllable});
-        }
+        found.push_back(character);
+        pronunciationCount += character->syllables.size();
+        annotatedLength += character->annotations.size();
+    }
+
+    // Sized once, then filled: a book's outputs hold hundreds of thousands of entries.
+    result.annotatedText.reserve(annotatedLength);
+    result.pronunciations.reserve(pronunciationCount);
+    result.playList.reserve(static_cast<qsizetype>(found.size()));
+    for (const CharacterResult* character : found) {
+        result.annotatedText.append(character->annotations);
+        result.playList.append(character->syllables.front());
+        for (const QString& syllable : character->syllables)
+            result.pronunciations.push_back({character->character, syllable});
     }
     return result;
 }

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <string>
 #include <vector>
 
 namespace voxlinga {
@@ -13,7 +12,7 @@ class Dictionary;
 // One reading found in the text: one entry of the pronunciation list.
 struct Pronunciation {
     char32_t character = 0;
-    std::string syllable; // as the dictionary stores it
+    QString syllable; // as the dictionary stores it
 
     // The character followed by its syllable in parentheses, e.g. "字(zi6)".
     QString annotation() const;

@@ -1,8 +1,8 @@
 #include "Gbk.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <memory>
@@ -25,18 +25,6 @@ IconvHandle openConverter(const char* to, const char* from)
         throw std::runtime_error(std::string("This system cannot convert text between ") + from + " and " + to
                                  + ": " + std::strerror(errno));
     return IconvHandle(cd);
-}
-
-// Length of the UTF-8 sequence that starts with this byte (1 for stray continuation bytes).
-std::size_t utf8SequenceLength(unsigned char byte)
-{
-    if (byte >= 0xF0)
-        return 4;
-    if (byte >= 0xE0)
-        return 3;
-    if (byte >= 0xC0)
-        return 2;
-    return 1;
 }
 
 // Every two-byte key of the code page decoded once; the scan then needs no converter per key.
@@ -64,28 +52,55 @@ const std::array<char32_t, 65536>& keyTable()
     return table;
 }
 
+// The code page's encoding of every character of the Basic Multilingual Plane: 0 for
+// none, below 0x100 a one-byte character, otherwise lead byte and trail byte. Made from
+// the converter once, so encoding a book costs one table look-up per character.
+const std::array<std::uint16_t, 65536>& encodeTable()
+{
+    static const std::array<std::uint16_t, 65536> table = [] {
+        std::array<std::uint16_t, 65536> result{};
+        IconvHandle cd = openConverter(kCodePage, "UTF-32LE");
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8), 0, 0};
+            unsigned char out[8];
+            char* inPtr = reinterpret_cast<char*>(in);
+            char* outPtr = reinterpret_cast<char*>(out);
+            std::size_t inLeft = 4, outLeft = sizeof out;
+            iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, nullptr, nullptr);
+            if (iconv(static_cast<iconv_t>(cd.get()), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+                continue;
+            const std::size_t produced = sizeof out - outLeft;
+            if (produced == 1)
+                result[c] = out[0];
+            else if (produced == 2)
+                result[c] = static_cast<std::uint16_t>((out[0] << 8) | out[1]);
+        }
+        return result;
+    }();
+    return table;
+}
+
 } // namespace
 
 std::string encode(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    // No character takes more bytes in code page 936 than in UTF-8.
-    std::string encoded(static_cast<std::size_t>(utf8.size()), '\0');
-    IconvHandle cd = openConverter(kCodePage, "UTF-8");
-    char* in = const_cast<char*>(utf8.constData());
-    std::size_t inLeft = static_cast<std::size_t>(utf8.size());
-    char* out = encoded.data();
-    std::size_t outLeft = encoded.size();
-    while (inLeft > 0) {
-        if (iconv(static_cast<iconv_t>(cd.get()), &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            throw std::runtime_error(std::string("Cannot convert the text to code page 936: ") + std::strerror(errno));
-        const std::size_t skip = std::min(utf8SequenceLength(static_cast<unsigned char>(*in)), inLeft);
-        in += skip;
-        inLeft -= skip;
+    const std::array<std::uint16_t, 65536>& table = encodeTable();
+    std::string encoded;
+    encoded.reserve(static_cast<std::size_t>(text.size()) * 2);
+    for (const QChar c : text) {
+        // Surrogates stand for characters beyond the code page: they are left out like any other.
+        const std::uint16_t code = table[c.unicode()];
+        if (code == 0) {
+            if (c.unicode() == 0)
+                encoded.push_back('\0');
+            continue;
+        }
+        if (code >= 0x100)
+            encoded.push_back(static_cast<char>(code >> 8));
+        encoded.push_back(static_cast<char>(code & 0xFF));
     }
-    encoded.resize(encoded.size() - outLeft);
     return encoded;
 }
 

@@ -67,6 +67,7 @@ int main(int argc, char** argv)
         std::cerr << "No book text: install manpages-zh\n";
         return 2;
     }
+    shippedDictionary(); // loaded before timing starts
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

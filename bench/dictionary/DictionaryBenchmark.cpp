@@ -1,0 +1,98 @@
+// Load and lookup figures for the dictionary: loading the shipped file should take at
+// most 30 ms, one lookup at most 100 ns.
+#include "Dictionary.h"
+#include "DictionaryFile.h"
+#include "InstallationSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BenchFile {
+    std::string path;
+    std::string password;
+};
+
+// The shipped tongue.mdb beside this program, or a 30,000-row stand-in written once.
+const BenchFile& benchFile()
+{
+    static const BenchFile file = [] {
+        const QString ini = voxlinga::InstallationSettings::pathBesideProgram();
+        const QString shipped = QFileInfo(ini).dir().filePath(QStringLiteral("tongue.mdb"));
+        if (QFileInfo::exists(shipped) && QFileInfo::exists(ini)) {
+            std::fprintf(stderr, "benchmarking %s\n", qPrintable(shipped));
+            return BenchFile{shipped.toStdString(),
+                             voxlinga::InstallationSettings::load(ini).dictionaryPassword.toStdString()};
+        }
+        std::vector<voxlinga::DictionaryRow> rows;
+        const char* syllables[] = {"baa1", "hou2", "maan6", "gwong1", "zoeng1", "sing4"};
+        for (int i = 0; i < 30000; ++i) {
+            std::string hz;
+            const char32_t c = 0x4E01 + (i * 7) % 20000;
+            hz += static_cast<char>(0xE0 | (c >> 12));
+            hz += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            hz += static_cast<char>(0x80 | (c & 0x3F));
+            rows.push_back({hz, syllables[i % 6]});
+        }
+        const auto path = (std::filesystem::temp_directory_path() / "voxlinga-bench-dictionary.mdb").string();
+        voxlinga::writeDictionaryFile(path, rows, "bench");
+        std::fprintf(stderr, "no tongue.mdb beside the program; benchmarking a written 30,000-row file\n");
+        return BenchFile{path, "bench"};
+    }();
+    return file;
+}
+
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Real time is the figure that counts; the reader child's CPU time is shown beside it,
+// since "CPU" covers this process only.
+void loadDictionary(benchmark::State& state)
+{
+    const auto& file = benchFile();
+    std::size_t rows = 0;
+    const double childStart = childCpuSeconds();
+    for (auto _ : state) {
+        const auto dictionary = voxlinga::Dictionary::load(file.path, file.password);
+        rows = dictionary.rowCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["child_cpu_ms"] =
+        1000 * (childCpuSeconds() - childStart) / static_cast<double>(state.iterations());
+}
+BENCHMARK(loadDictionary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void lookupCharacter(benchmark::State& state)
+{
+    const auto& file = benchFile();
+    const auto dictionary = voxlinga::Dictionary::load(file.path, file.password);
+    // A spread of code points, most of them in the dictionary, some not.
+    std::vector<char32_t> characters;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 4096; ++c)
+        characters.push_back(c);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& readings = dictionary.readings(characters[i++ & 4095]);
+        benchmark::DoNotOptimize(readings.data());
+    }
+}
+BENCHMARK(lookupCharacter)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

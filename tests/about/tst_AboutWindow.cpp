@@ -1,0 +1,228 @@
+#include "InstallationSettings.h"
+#include "TFrm_About.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+using voxlinga::InstallationSettings;
+using voxlinga::TFrm_About;
+
+namespace {
+
+InstallationSettings makerData(const QString& notice = QStringLiteral("Quibrel Studio"))
+{
+    InstallationSettings settings;
+    settings.dictionaryPassword = QStringLiteral("739");
+    settings.webSiteAddress = QStringLiteral("https://quibrel.example.org/");
+    settings.feedbackAddress = QStringLiteral("feedback@quibrel.example.org");
+    settings.makerName = QStringLiteral("Quibrel");
+    settings.webSiteText = QStringLiteral("quibrel.example.org");
+    settings.makerNotice = notice;
+    return settings;
+}
+
+QLabel* label(QWidget* window, const char* name)
+{
+    return window->findChild<QLabel*>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestAboutWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void label2Text_data();
+    void label2Text();
+    void windowLayout();
+    void labels_data();
+    void labels();
+    void eachUseOpensAnotherWindow();
+    void clicks_data();
+    void clicks();
+};
+
+void TestAboutWindow::label2Text_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("installed maker data") << QStringLiteral(VERSION_PROBE_BUILD) << "Quibrel Studio"
+                                          << QStringLiteral("软件名称 : Voxlinga\r"
+                                                            "软件性质 : 免费软件\r"
+                                                            "软件版本 : 1.1 Build 57\r"
+                                                            "软件作者 : Quibrel\r"
+                                                            "作者邮箱 : feedback@quibrel.example.org\r"
+                                                            "作者网站 : quibrel.example.org\r"
+                                                            "                         \r" // 25 spaces
+                                                            "Quibrel Studio           "); // padded to 25
+    QTest::newRow("program without version, notice longer than 25")
+        << "/bin/true"
+        << "Quibrel Studio, Guangzhou 2026"
+        << QStringLiteral("软件名称 : Voxlinga\r"
+                          "软件性质 : 免费软件\r"
+                          "软件版本 : \r"
+                          "软件作者 : Quibrel\r"
+                          "作者邮箱 : feedback@quibrel.example.org\r"
+                          "作者网站 : quibrel.example.org\r"
+                          "                         \r"
+                          "Quibrel Studio, Guangzhou 2026");
+}
+
+void TestAboutWindow::label2Text()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, notice);
+    QFETCH(QString, expected);
+    TFrm_About about(nullptr, makerData(notice), program);
+    QVERIFY(about.label2Text().isEmpty()); // set on show, not before
+    about.show();
+    QCOMPARE(about.label2Text(), expected);
+
+    // Keeps its place and width and takes the height of its text.
+    QLabel* label2 = label(&about, "Label2");
+    QCOMPARE(label2->geometry(), QRect(160, 87, 178, label2->heightForWidth(178)));
+    QCOMPARE(label2->text().count(QStringLiteral("<br>")), 7);
+}
+
+void TestAboutWindow::windowLayout()
+{
+    QWidget mainWindow;
+    TFrm_About about(&mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    QCOMPARE(about.objectName(), QStringLiteral("Frm_About"));
+    QCOMPARE(about.windowTitle(), QStringLiteral("关于Voxlinga"));
+    QVERIFY(about.isWindow());
+    QCOMPARE(about.parentWidget(), &mainWindow);
+    QCOMPARE(about.minimumSize(), QSize(382, 214));
+    QCOMPARE(about.maximumSize(), QSize(382, 214));
+    QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(about.palette().color(QPalette::Window), QColor(255, 251, 240));
+    QCOMPARE(about.font().family(), QStringLiteral("宋体"));
+    QCOMPARE(about.font().pixelSize(), 12);
+
+    QLabel* image1 = label(&about, "Image1");
+    QCOMPARE(image1->geometry(), QRect(0, 0, 150, 214));
+    const QImage picture = image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(qAlpha(picture.pixel(0, 213)), 0);   // the lower-left colour is left out
+    QCOMPARE(qAlpha(picture.pixel(75, 62)), 255); // the picture itself is drawn
+}
+
+void TestAboutWindow::labels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("pixelSize");
+
+    QTest::newRow("Label2") << "Label2" << QPoint(160, 87) << QColor(128, 0, 0) << 13;
+    QTest::newRow("Label3 shadow") << "Label3" << QPoint(160, 19) << QColor(111, 115, 115) << 56;
+    QTest::newRow("Label1") << "Label1" << QPoint(158, 16) << QColor(128, 0, 0) << 56;
+}
+
+void TestAboutWindow::labels()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, position);
+    QFETCH(QColor, colour);
+    QFETCH(int, pixelSize);
+    TFrm_About about(nullptr, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    QLabel* l = label(&about, name.toLatin1().constData());
+    QVERIFY(l);
+    QCOMPARE(l->pos(), position);
+    QCOMPARE(l->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(l->font().pixelSize(), pixelSize);
+    if (name != QLatin1String("Label2")) {
+        QCOMPARE(l->text(), QStringLiteral("Quibrel"));
+        QVERIFY(l->font().bold());
+        QCOMPARE(l->size(), l->sizeHint()); // sized to its caption
+    }
+}
+
+void TestAboutWindow::eachUseOpensAnotherWindow()
+{
+    auto* mainWindow = new QWidget;
+    QPointer<TFrm_About> first = new TFrm_About(mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    first->show();
+    QPointer<TFrm_About> second =
+        new TFrm_About(mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    second->show();
+    QVERIFY(first != second);
+    QVERIFY(first->isVisible() && second->isVisible());
+
+    first->Image1Click();
+    QVERIFY(first); // closing hides, it does not free
+    QVERIFY(!first->isVisible());
+    QVERIFY(second->isVisible());
+
+    delete mainWindow; // the main window takes its About windows with it
+    QVERIFY(!first);
+    QVERIFY(!second);
+}
+
+void TestAboutWindow::clicks_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("hit"); // the widget a click there lands on
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("window background") << "background"
+                                       << "Frm_About" << true;
+    QTest::newRow("Image1") << "image"
+                            << "Image1" << true;
+    QTest::newRow("Label1") << "brand"
+                            << "Label1" << true;
+    QTest::newRow("Label2") << "text"
+                            << "Label2" << true;
+    QTest::newRow("shadow strip on the right") << "shadow right"
+                                               << "Label3" << false;
+    QTest::newRow("shadow strip at the bottom") << "shadow bottom"
+                                                << "Label3" << false;
+}
+
+void TestAboutWindow::clicks()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, hit);
+    QFETCH(bool, closes);
+    TFrm_About about(nullptr, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+    const QRect brand = label(&about, "Label1")->geometry();
+    const QRect shadow = label(&about, "Label3")->geometry();
+    QPoint point;
+    if (place == QLatin1String("background"))
+        point = QPoint(376, 4);
+    else if (place == QLatin1String("image"))
+        point = QPoint(20, 100);
+    else if (place == QLatin1String("brand"))
+        point = brand.center();
+    else if (place == QLatin1String("text"))
+        point = QPoint(200, 180);
+    else if (place == QLatin1String("shadow right"))
+        point = QPoint(brand.right() + 1, shadow.center().y());
+    else
+        point = QPoint(shadow.center().x(), brand.bottom() + 1);
+
+    QWidget* target = about.childAt(point);
+    if (!target)
+        target = &about;
+    QCOMPARE(target->objectName(), hit);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target == &about ? point : target->mapFrom(&about, point));
+    QCOMPARE(about.isVisible(), !closes);
+}
+
+int main(int argc, char** argv)
+{
+    // The window needs no screen; run headless unless told otherwise.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestAboutWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_AboutWindow.moc"
