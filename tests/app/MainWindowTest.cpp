@@ -8,6 +8,7 @@
 #include "AudioOutput.h"
 #include "SoundBank.h"
 #include "SyllablePlayer.h"
+#include "TFrm_About.h"
 #include "Unit1.h"
 #include "VoxlingaApplication.h"
 
@@ -256,6 +257,24 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY2(text.contains(QStringLiteral("Left=300")) && text.contains(QStringLiteral("Top=200")), qPrintable(text));
+    }
+
+    void escapeInAnAboutWindowEndsTheProgram()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAction* about = window.findChild<QAction*>(QStringLiteral("N3"));
+        about->trigger();
+        about->trigger();
+        const QList<TFrm_About*> abouts = window.findChildren<TFrm_About*>();
+        QCOMPARE(abouts.size(), 2);
+        QVERIFY(abouts[0]->isVisible() && abouts[1]->isVisible());
+        abouts[1]->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(abouts[1]));
+        QTest::keyClick(abouts[1], Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QVERIFY(QFile::exists(settingsPath()));
     }
 
     void missingDictionaryShowsTheMessageAndSavesNothing()
