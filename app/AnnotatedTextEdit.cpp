@@ -13,6 +13,9 @@ namespace {
 
 // User state of a block that continues in the next one without a line break.
 constexpr int kContinuesInNextBlock = 1;
+// Lines per paragraph: short enough to lay out in a few milliseconds when scrolled
+// into view, long enough that a book does not need tens of thousands of paragraphs.
+constexpr int kLinesPerBlock = 64;
 
 } // namespace
 
@@ -49,6 +52,7 @@ void AnnotatedTextEdit::setAnnotatedText(const QString& text)
     qsizetype lastCut = -1; // where the latest annotation of this line begins
     qreal width = 0;
     qreal widthAtCut = 0;
+    int linesInBlock = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         // An annotation begins with its character, right after the ")" of the one before.
@@ -60,7 +64,10 @@ void AnnotatedTextEdit::setAnnotatedText(const QString& text)
         if (width > available && i > lineStart) {
             const qsizetype cut = lastCut > lineStart ? lastCut : i;
             laidOut.append(QStringView(text).mid(lineStart, cut - lineStart));
-            laidOut.append(QLatin1Char('\n'));
+            if (++linesInBlock == kLinesPerBlock) {
+                laidOut.append(QLatin1Char('\n'));
+                linesInBlock = 0;
+            }
             width -= lastCut > lineStart ? widthAtCut : width - characterWidth(c);
             lineStart = cut;
             lastCut = -1;

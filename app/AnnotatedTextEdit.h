@@ -8,8 +8,9 @@ namespace voxlinga {
 
 // The box that shows the annotated text. A whole book's annotations form one run with
 // no line breaks; laid out as one paragraph it would cost seconds up front, so the run
-// is cut into one paragraph per visual line at annotation boundaries. The cuts are
-// marked and left out again when the text is read or copied.
+// is cut into paragraphs of a few dozen lines, each ending where a line would wrap
+// anyway, at an annotation boundary. The cuts are marked and left out again when the
+// text is read or copied.
 class AnnotatedTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:

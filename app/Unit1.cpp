@@ -66,6 +66,8 @@ TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* 
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
+    // The dictionary loads while the widgets are built; FormCreate waits for it.
+    m_pendingStartup = std::async(std::launch::async, [dir = m_programDir] { return loadInstallation(dir); });
     createActions();
     createMenu();
     auto* client = new QWidget(this);
@@ -211,15 +213,24 @@ void TForm1::createStatusBar(QWidget* client)
     connect(m_statusBar1, &StatusBar::clicked, this, &TForm1::StatusBar1Click);
 }
 
+TForm1::LoadedInstallation TForm1::loadInstallation(const QString& programDir)
+{
+    LoadedInstallation loaded;
+    loaded.settings = InstallationSettings::load(QDir(programDir).filePath(QStringLiteral("install.ini")));
+    const QString dictionaryPath = QDir(programDir).filePath(QStringLiteral("tongue.mdb"));
+    loaded.dictionary = Dictionary::load(QFile::encodeName(dictionaryPath).toStdString(),
+                                         loaded.settings.dictionaryPassword.toStdString());
+    return loaded;
+}
+
 void TForm1::FormCreate()
 {
     // The position first, so the window is placed even when the dictionary fails.
     move(m_settingsIni.readPosition());
     try {
-        m_installation = InstallationSettings::load(QDir(m_programDir).filePath(QStringLiteral("install.ini")));
-        const QString dictionaryPath = QDir(m_programDir).filePath(QStringLiteral("tongue.mdb"));
-        m_dictionary = Dictionary::load(QFile::encodeName(dictionaryPath).toStdString(),
-                                        m_installation.dictionaryPassword.toStdString());
+        LoadedInstallation loaded = m_pendingStartup.get();
+        m_installation = std::move(loaded.settings);
+        m_dictionary = std::move(loaded.dictionary);
     } catch (const std::exception&) {
         // Whatever went wrong, the user can only reinstall: one fixed message, then the end.
         showMessage(this, {QMessageBox::Warning, kStartupFailureCaption, kStartupFailureText});

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 
 class QAction;
@@ -62,6 +63,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct LoadedInstallation {
+        InstallationSettings settings;
+        Dictionary dictionary;
+    };
+    static LoadedInstallation loadInstallation(const QString& programDir);
+
     void FormCreate();
     void FormClose();
     void createActions();
@@ -78,6 +85,7 @@ private:
     QStringList m_playList;
     std::unique_ptr<SyllablePlayer> m_player;
     bool m_startupFailed = false;
+    std::future<LoadedInstallation> m_pendingStartup;
 
     QAction* m_N7 = nullptr;
     QAction* m_N8 = nullptr;

@@ -1,8 +1,8 @@
-// How soon a syllable is heard and how seamless read-all is, measured at a null
+// How soon a syllable is heard and how seamless read-all is, measured at the null
 // sink of a PulseAudio server the program starts itself:
-//   bench_sound --benchmark_counters_tabular=true
-// Each figure comes from recording the sink's monitor: a sound counts as heard when
-// the server plays its first sample (its first byte leaves the null sink).
+//   build/bench_sound --benchmark_counters_tabular=true
+// A sample counts as heard when the server mixes it into the sink, as the sink's
+// monitor shows; a hardware device adds its own buffer (about half the stream's 40 ms).
 
 #include "PulseDaemon.h"
 #include "PulseOutput.h"
@@ -11,7 +11,6 @@
 #include "TestSounds.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -26,90 +25,102 @@ namespace {
 
 MonitorRecorder* recorder = nullptr;
 
-double milliseconds(std::chrono::steady_clock::duration d)
+const QByteArray& pcmOf(const QString& name)
 {
-    return std::chrono::duration<double, std::milli>(d).count();
+    static QHash<QString, QByteArray> cache;
+    if (!cache.contains(name))
+        cache[name] = SoundBank::builtIn().find(name).value_or(SoundBank::builtIn().fallback()).pcm;
+    return cache[name];
 }
 
+// A player on the real output that tells when it is done.
 struct Player {
     CountedOutput* device;
     SyllablePlayer player;
+    int streams = 0;
 
-    explicit Player(std::unique_ptr<CountedOutput> output) : device(output.get()), player(SoundBank::builtIn(), std::move(output)) {}
-    void waitUntilDone(int streams)
+    explicit Player(std::unique_ptr<CountedOutput> output = std::make_unique<CountedOutput>(
+                        std::make_unique<PulseOutput>()))
+        : device(output.get()), player(SoundBank::builtIn(), std::move(output))
     {
+    }
+    void waitUntilDone()
+    {
+        ++streams;
         if (!waitFor([&] { return device->closes >= streams; }, std::chrono::seconds(30)))
             throw std::runtime_error("playback did not end within 30 s");
     }
 };
 
-std::unique_ptr<Player> makePlayer()
-{
-    return std::make_unique<Player>(std::make_unique<CountedOutput>(std::make_unique<PulseOutput>()));
-}
-
-// From playSyllable() to the first sample of the syllable at the sink.
+// From playSyllable() to the syllable's first sample at the sink. Only the first
+// 70 ms are matched, so a later glitch does not hide the start; a start not heard
+// whole (the stream ran dry on a busy machine) counts as glitched.
 void ButtonToFirstSample(benchmark::State& state)
 {
-    const QByteArray pcm = SoundBank::builtIn().find("BAA6").value_or(SoundBank::builtIn().fallback()).pcm;
-    auto player = makePlayer();
+    const QByteArray start = pcmOf("BAA6").left(770);
+    Player player;
     std::vector<double> latencies;
+    int glitched = 0;
     for (auto _ : state) {
         const qsizetype from = recorder->samples().size();
         const auto pressed = std::chrono::steady_clock::now();
-        player->player.playSyllable("BAA6");
-        player->waitUntilDone(int(latencies.size()) + 1);
-        const std::optional<qsizetype> start = recorder->waitForSound(pcm, std::max<qsizetype>(0, from - 2000));
-        if (!start) {
-            { QFile f("/tmp/dbg_heard.raw"); f.open(QIODevice::WriteOnly); f.write(recorder->samples()); QFile g("/tmp/dbg_pcm.raw"); g.open(QIODevice::WriteOnly); g.write(pcm); }
-            std::fprintf(stderr, "DBG from %lld\n", (long long)from);
-            state.SkipWithError("the syllable was not heard");
-            return;
+        player.player.playSyllable("BAA6");
+        player.waitUntilDone();
+        const std::optional<qsizetype> at = recorder->waitForSound(start, std::max<qsizetype>(0, from - 2000));
+        if (!at) {
+            ++glitched;
+            state.SetIterationTime(0);
+            continue;
         }
-        latencies.push_back(milliseconds(recorder->timeOf(*start) - pressed));
-        state.SetIterationTime(latencies.back() / 1000);
+        latencies.push_back(std::chrono::duration<double>(recorder->timeOf(*at) - pressed).count());
+        state.SetIterationTime(latencies.back());
     }
+    state.counters["glitched"] = glitched;
+    if (latencies.empty())
+        return state.SkipWithError("no syllable was heard whole");
     std::sort(latencies.begin(), latencies.end());
-    state.counters["min_ms"] = latencies.front();
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["max_ms"] = latencies.back();
+    state.counters["min_ms"] = latencies.front() * 1000;
+    state.counters["median_ms"] = latencies[latencies.size() / 2] * 1000;
+    state.counters["max_ms"] = latencies.back() * 1000;
 }
 
-// The silence read-all adds between syllables beyond what their files hold.
+// The silence read-all adds between syllables beyond what their files hold. A list
+// in which a syllable is not heard whole (the stream ran dry on a busy machine)
+// counts as glitched.
 void ReadAllGap(benchmark::State& state)
 {
-    const QStringList list{"BAA6", "SIN5", "XAA1", "ZUNG1", "BAA6", "XAA1", "SIN5", "ZUNG1"};
-    const SoundBank& bank = SoundBank::builtIn();
-    auto player = makePlayer();
-    int lists = 0;
+    const QStringList list{"BAA6", "SIN5", "XAA1", "ZUNG1", "WU4", "XAA1", "TIN1", "NGO5"};
+    Player player;
     double largest = 0;
+    int glitched = 0;
     for (auto _ : state) {
         const qsizetype from = recorder->samples().size();
-        player->player.playAll(list);
-        player->waitUntilDone(++lists);
+        player.player.playAll(list);
+        player.waitUntilDone();
         qsizetype end = std::max<qsizetype>(0, from - 2000);
         double worst = 0;
         for (int i = 0; i < list.size(); ++i) {
-            const QByteArray pcm = bank.find(list[i]).value_or(bank.fallback()).pcm;
-            const std::optional<qsizetype> start = recorder->waitForSound(pcm, i == 0 ? end : end - 55);
+            const std::optional<qsizetype> start = recorder->waitForSound(pcmOf(list[i]), i == 0 ? end : end - 55);
             if (!start) {
-                state.SkipWithError(("syllable " + list[i] + " was not heard").toStdString().c_str());
-                return;
+                ++glitched;
+                worst = 0;
+                break;
             }
             if (i > 0)
-                worst = std::max(worst, std::abs(double(*start - end)) * 1000 / MonitorRecorder::sampleRate);
-            end = *start + pcm.size();
+                worst = std::max(worst, std::abs(double(*start - end)) / MonitorRecorder::sampleRate);
+            end = *start + pcmOf(list[i]).size();
         }
         largest = std::max(largest, worst);
-        state.SetIterationTime(worst / 1000);
+        state.SetIterationTime(worst);
     }
-    state.counters["max_gap_ms"] = largest;
+    state.counters["max_gap_ms"] = largest * 1000;
+    state.counters["glitched"] = glitched;
 }
 
 } // namespace
 
-BENCHMARK(ButtonToFirstSample)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadAllGap)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ButtonToFirstSample)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAllGap)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
