@@ -245,18 +245,30 @@ private slots:
         QTRY_COMPARE(heard->written(), pcmOf("HONG4") + pcmOf("TIN1") + pcmOf("HANG4") + pcmOf("TIN1"));
     }
 
-    void escapeClosesAndSavesThePosition()
+    void escapeClosesAndTheNextStartUsesThePosition()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        {
+            TForm1 window(m_programDir.path(), settingsPath());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            window.move(300, -20);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QVERIFY(!window.isVisible());
+        }
+        TForm1 next(m_programDir.path(), settingsPath());
+        QCOMPARE(next.pos(), QPoint(300, -20));
+    }
+
+    void aFailedPositionWriteIsShownAndTheWindowClosesAllTheSame()
+    {
+        TForm1 window(m_programDir.path(), QStringLiteral("/proc/voxlinga-no-such-folder/Voxlinga.ini"));
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.move(300, 200);
-        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QAction*>(QStringLiteral("N10"))->trigger();
         QVERIFY(!window.isVisible());
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY2(text.contains(QStringLiteral("Left=300")) && text.contains(QStringLiteral("Top=200")), qPrintable(text));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+        QVERIFY2(m_messages[0].text.contains(QStringLiteral("Voxlinga.ini")), qPrintable(m_messages[0].text));
     }
 
     void escapeInAnAboutWindowEndsTheProgram()
@@ -281,15 +293,23 @@ private slots:
     {
         QTemporaryDir emptyProgramDir;
         makeProgramDir(emptyProgramDir.path(), false);
+        const QByteArray stored = "[MainForm]\nLeft=5\nTop=6\n";
+        {
+            QFile file(settingsPath());
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(stored) == stored.size());
+        }
         {
             TForm1 window(emptyProgramDir.path(), settingsPath());
             QVERIFY(window.startupFailed());
+            QCOMPARE(window.pos(), QPoint(5, 6)); // placed before the dictionary was tried
         }
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
         QCOMPARE(m_messages[0].caption, QStringLiteral("系统提示"));
         QCOMPARE(m_messages[0].text, QStringLiteral("系统数据库文件损坏，请重新安装软件！"));
-        QVERIFY(!QFile::exists(settingsPath()));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
     }
 
     void escapedExceptionIsShownAndTheProgramGoesOn()
