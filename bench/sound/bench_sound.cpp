@@ -2,7 +2,8 @@
 // sink of a PulseAudio server the program starts itself:
 //   build/bench_sound --benchmark_counters_tabular=true
 // A sample counts as heard when the server mixes it into the sink, as the sink's
-// monitor shows; a hardware device adds its own buffer (about half the stream's 40 ms).
+// monitor shows; a hardware device adds its own buffer, which the server carves out
+// of the 40 ms the stream asks for.
 
 #include "PulseDaemon.h"
 #include "PulseOutput.h"
@@ -66,7 +67,8 @@ void ButtonToFirstSample(benchmark::State& state)
         const auto pressed = std::chrono::steady_clock::now();
         player.player.playSyllable("BAA6");
         player.waitUntilDone();
-        const std::optional<qsizetype> at = recorder->waitForSound(start, std::max<qsizetype>(0, from - 2000));
+        const std::optional<qsizetype> at =
+            recorder->waitForSound(start, std::max<qsizetype>(0, from - 2000));
         if (!at) {
             ++glitched;
             state.SetIterationTime(0);
@@ -100,7 +102,8 @@ void ReadAllGap(benchmark::State& state)
         qsizetype end = std::max<qsizetype>(0, from - 2000);
         double worst = 0;
         for (int i = 0; i < list.size(); ++i) {
-            const std::optional<qsizetype> start = recorder->waitForSound(pcmOf(list[i]), i == 0 ? end : end - 55);
+            const std::optional<qsizetype> start =
+                recorder->waitForSound(pcmOf(list[i]), i == 0 ? end : end - 55);
             if (!start) {
                 ++glitched;
                 worst = 0;
@@ -117,8 +120,22 @@ void ReadAllGap(benchmark::State& state)
     state.counters["glitched"] = glitched;
 }
 
+// How long stop() (Esc during read-all) keeps the window waiting.
+void StopDuringReadAll(benchmark::State& state)
+{
+    Player player;
+    for (auto _ : state) {
+        player.player.playAll(QStringList(50, "BAA6"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto pressed = std::chrono::steady_clock::now();
+        player.player.stop();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+    }
+}
+
 } // namespace
 
+BENCHMARK(StopDuringReadAll)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ButtonToFirstSample)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAllGap)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace voxlinga {
+
+// The sample layout of uncompressed PCM: 8-bit samples are unsigned (silence at 128),
+// 16-bit samples signed little-endian.
+struct AudioFormat {
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+
+    int bytesPerFrame() const { return channels * bitsPerSample / 8; }
+    friend bool operator==(const AudioFormat& a, const AudioFormat& b)
+    {
+        return a.sampleRate == b.sampleRate && a.channels == b.channels && a.bitsPerSample == b.bitsPerSample;
+    }
+    friend bool operator!=(const AudioFormat& a, const AudioFormat& b) { return !(a == b); }
+};
+
+// One playable sound: its format and its samples, without the file header.
+struct Recording {
+    QString source; // where it was read from, for messages
+    AudioFormat format;
+    QByteArray pcm;
+
+    // Parses a RIFF/WAVE file holding uncompressed PCM (8 or 16 bits, mono or stereo).
+    // Throws std::runtime_error naming `source` and the fault when the file cannot be played.
+    static Recording fromWav(const QByteArray& file, const QString& source);
+    // Reads and parses a file (or a Qt resource); throws std::runtime_error on failure.
+    static Recording load(const QString& path);
+};
+
+} // namespace voxlinga

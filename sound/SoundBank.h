@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Recording.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace voxlinga {
+
+// The syllable recordings, found by syllable name without regard to letter case
+// ("baa6", "Baa6" and "BAA6" are one recording), and the sound played for a name
+// the bank does not hold.
+class SoundBank {
+public:
+    // The recordings built into the program from sound/bank/ and sound/fallback/.
+    static const SoundBank& builtIn();
+
+    // A bank read from a folder of NAME.wav files and a fallback file; a folder
+    // path may be a Qt resource path.
+    SoundBank(const QString& bankFolder, const QString& fallbackFile);
+
+    // Letters followed by one tone digit 1 to 6: only such names can be found.
+    static bool isSyllableName(const QString& name);
+
+    // The recording of `name`; nothing when the bank holds no such syllable or
+    // its file cannot be played.
+    std::optional<Recording> find(const QString& name) const;
+    // Never silent: the fallback file, or a short beep when that file cannot be played.
+    const Recording& fallback() const { return m_fallback; }
+    // The syllable names of the bank in upper case, sorted.
+    QStringList names() const;
+
+private:
+    QHash<QString, QString> m_paths; // upper-case name -> file
+    Recording m_fallback;
+};
+
+} // namespace voxlinga

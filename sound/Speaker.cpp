@@ -1,0 +1,72 @@
+#include "Speaker.h"
+
+#include "AudioOutput.h"
+#include "SoundBank.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace voxlinga {
+
+Speaker::Speaker(const SoundBank& bank, AudioOutput& output, const std::atomic<bool>* cancelled)
+    : m_bank(bank), m_output(output), m_cancelled(cancelled)
+{
+}
+
+Speaker::~Speaker()
+{
+    abandon();
+}
+
+void Speaker::playSyllable(const QString& name)
+{
+    append({name});
+    finish();
+}
+
+void Speaker::append(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (isCancelled())
+            return;
+        const std::optional<Recording> recording = m_bank.find(name);
+        write(recording ? *recording : m_bank.fallback());
+    }
+}
+
+void Speaker::finish()
+{
+    if (!m_open)
+        return;
+    if (!isCancelled())
+        m_output.drain();
+    abandon();
+}
+
+void Speaker::abandon()
+{
+    if (m_open)
+        m_output.close();
+    m_open = false;
+}
+
+void Speaker::write(const Recording& recording)
+{
+    if (m_open && recording.format != m_format) {
+        // One stream carries one format; the rare file in another one gets a stream of its own.
+        m_output.drain();
+        abandon();
+    }
+    if (!m_open) {
+        m_output.open(recording.format);
+        m_open = true;
+        m_format = recording.format;
+    }
+    // Small pieces, so that a cancel is noticed within 10 ms of sound.
+    const qsizetype piece = std::max(1, recording.format.sampleRate / 100) * recording.format.bytesPerFrame();
+    const QByteArrayView pcm(recording.pcm);
+    for (qsizetype at = 0; at < pcm.size() && !isCancelled(); at += piece)
+        m_output.write(pcm.sliced(at, std::min(piece, pcm.size() - at)));
+}
+
+} // namespace voxlinga

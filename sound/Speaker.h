@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Recording.h"
+
+#include <QStringList>
+
+#include <atomic>
+
+namespace voxlinga {
+
+class AudioOutput;
+class SoundBank;
+
+// Plays syllables of a bank through an output, synchronously: its calls return when
+// the sound has been written or heard, so it belongs on a worker thread. Syllables
+// written before finish() follow one another in one stream with nothing between them.
+class Speaker {
+public:
+    // `cancelled`, when given and set, makes every call return at the next 10 ms of sound.
+    Speaker(const SoundBank& bank, AudioOutput& output, const std::atomic<bool>* cancelled = nullptr);
+    ~Speaker();
+    Speaker(const Speaker&) = delete;
+    Speaker& operator=(const Speaker&) = delete;
+
+    // Plays one syllable and returns when it has been heard; a name the bank does
+    // not hold plays the bank's fallback. Throws AudioError.
+    void playSyllable(const QString& name);
+
+    // Writes the recordings of `names` behind what is already in the stream, opening
+    // it when needed. Throws AudioError.
+    void append(const QStringList& names);
+    // Waits until the stream has been heard (unless cancelled), then closes it. Throws AudioError.
+    void finish();
+    // Closes the stream at once, dropping what has not been heard yet.
+    void abandon();
+
+private:
+    bool isCancelled() const { return m_cancelled && m_cancelled->load(); }
+    void write(const Recording& recording);
+
+    const SoundBank& m_bank;
+    AudioOutput& m_output;
+    const std::atomic<bool>* m_cancelled;
+    bool m_open = false;
+    AudioFormat m_format;
+};
+
+} // namespace voxlinga

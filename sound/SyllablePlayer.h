@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace voxlinga {
+
+class AudioOutput;
+class SoundBank;
+
+// Speaks syllables for the window without ever making it wait.
+//
+// Threading: the player lives in the UI thread and owns one worker thread, started
+// at the first request. The UI thread only appends a request to a queue and returns;
+// the worker plays the requests in the order they were made. Playing takes seconds,
+// and on Linux a window that does not answer for a few seconds is offered to be
+// killed, so the sound call never runs on the UI thread.
+//
+// Order: a request is a whole play list (a button press is a list of one), copied
+// when it is made. F5 twice plays the list twice; a button pressed during read-all
+// speaks after it; an empty list is no request. Requests that queue up while one
+// plays follow it in the same open stream, back to back.
+//
+// Failure: when no sound can be played (no sound server, or it went away mid-play)
+// the request is dropped and playbackFailed() is emitted, once until sound plays
+// again; later requests quietly try the server again.
+class SyllablePlayer : public QObject {
+    Q_OBJECT
+public:
+    // The built-in bank, played through PulseAudio (or PipeWire's Pulse server).
+    explicit SyllablePlayer(QObject* parent = nullptr);
+    // `bank` must outlive the player.
+    SyllablePlayer(const SoundBank& bank, std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
+    // Stops at once, like stop().
+    ~SyllablePlayer() override;
+
+public slots:
+    // A pronunciation button: plays one syllable after whatever was asked before.
+    void playSyllable(const QString& name);
+    // Read all: plays the list, each name's recording straight after the previous one.
+    void playAll(const QStringList& playList);
+    // Drops every waiting request, cuts the current sound short and returns once the
+    // worker has ended (within a few hundredths of a second). Later requests start a new one.
+    void stop();
+
+signals:
+    void playbackFailed(const QString& message);
+
+private:
+    void enqueue(const QStringList& names);
+    bool takeRequest(QStringList* names);
+    void run();
+    void reportFailure(const QString& message);
+
+    const SoundBank& m_bank;
+    std::unique_ptr<AudioOutput> m_output;
+    std::thread m_worker;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<QStringList> m_queue;
+    std::atomic<bool> m_stopping{false};
+    bool m_failureReported = false; // touched by the worker only
+};
+
+} // namespace voxlinga

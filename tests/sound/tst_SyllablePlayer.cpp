@@ -1,0 +1,163 @@
+#include "SoundBank.h"
+#include "Speaker.h"
+#include "SyllablePlayer.h"
+#include "TestSounds.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace voxlinga;
+using namespace voxlinga::test;
+
+namespace {
+
+// A bank of three short syllables and a fallback, each with samples of its own.
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        const char* names[] = {"A1", "B2", "C3", "FALLBACK"};
+        for (int i = 0; i < 4; ++i) {
+            m_pcm[names[i]] = pattern(i + 1, 110 + 20 * i); // 10 to 16 ms each
+            writeFile(m_folder.filePath(QStringLiteral("%1.wav").arg(names[i])),
+                      wavFile(bankFormat, m_pcm[names[i]]));
+        }
+        m_bank = std::make_unique<SoundBank>(m_folder.path(), m_folder.filePath("FALLBACK.wav"));
+    }
+
+    // The samples a run of recordings gives, e.g. "A1 FALLBACK C3".
+    QByteArray samplesOf(const QString& recordings) const
+    {
+        QByteArray all;
+        for (const QString& name : recordings.split(' ', Qt::SkipEmptyParts))
+            all += m_pcm.value(name);
+        return all;
+    }
+
+    QTemporaryDir m_folder;
+    QHash<QString, QByteArray> m_pcm;
+    std::unique_ptr<SoundBank> m_bank;
+};
+
+struct Request {
+    bool readAll; // else a button press
+    QStringList names;
+};
+
+struct OrderCase {
+    const char* name;
+    std::vector<Request> requests;
+    const char* heard;
+};
+
+TEST_F(PlayerTest, PlaysRequestsInTheOrderTheyWereMade)
+{
+    const QStringList list{"A1", "B2", "C3"};
+    const OrderCase cases[] = {
+        {"button", {{false, {"B2"}}}, "B2"},
+        {"button in lower case", {{false, {"b2"}}}, "B2"},
+        {"read all", {{true, list}}, "A1 B2 C3"},
+        {"F5 twice plays the list twice", {{true, list}, {true, list}}, "A1 B2 C3 A1 B2 C3"},
+        {"button during read-all speaks after it", {{true, list}, {false, {"A1"}}}, "A1 B2 C3 A1"},
+        {"missing names play the fallback", {{true, {"A1", "ZAA1", "C3", "BAA"}}}, "A1 FALLBACK C3 FALLBACK"},
+        {"empty play list does nothing", {{true, {}}, {false, {"C3"}}}, "C3"},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sink = std::make_unique<RecordingSink>(true);
+        RecordingSink* heard = sink.get();
+        SyllablePlayer player(*m_bank, std::move(sink));
+        for (const Request& request : c.requests) {
+            if (request.readAll)
+                player.playAll(request.names);
+            else
+                player.playSyllable(request.names.first());
+        }
+        const QByteArray expected = samplesOf(c.heard);
+        EXPECT_TRUE(waitFor([&] { return heard->finishedAfter(expected.size()); }));
+        player.stop();
+        EXPECT_EQ(heard->written(), expected);
+    }
+}
+
+TEST_F(PlayerTest, EmptyPlayListTouchesNoDevice)
+{
+    auto sink = std::make_unique<RecordingSink>();
+    RecordingSink* heard = sink.get();
+    SyllablePlayer player(*m_bank, std::move(sink));
+    player.playAll({});
+    player.stop();
+    EXPECT_EQ(heard->events().size(), 0u);
+}
+
+// Gapless read-all: the list goes into one stream, drained once at its end.
+TEST_F(PlayerTest, ReadAllWritesOneStream)
+{
+    RecordingSink sink;
+    Speaker speaker(*m_bank, sink);
+    speaker.append({"A1", "ZAA1", "C3"});
+    speaker.finish();
+
+    std::vector<RecordingSink::Kind> kinds;
+    for (const RecordingSink::Event& event : sink.events())
+        if (kinds.empty() || kinds.back() != event.kind)
+            kinds.push_back(event.kind);
+    using K = RecordingSink::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::Open, K::Write, K::Drain, K::Close}));
+    EXPECT_EQ(sink.events().front().format, bankFormat);
+    EXPECT_EQ(sink.written(), samplesOf("A1 FALLBACK C3"));
+}
+
+TEST_F(PlayerTest, StopDropsTheRestAtOnce)
+{
+    auto sink = std::make_unique<RecordingSink>(true);
+    RecordingSink* heard = sink.get();
+    SyllablePlayer player(*m_bank, std::move(sink));
+    const QStringList longList(300, "A1"); // 3 seconds of sound
+    player.playAll(longList);
+    player.playAll(longList);
+    ASSERT_TRUE(waitFor([&] { return heard->written().size() >= samplesOf("A1").size(); }));
+    player.stop();
+
+    // Stopped within a few pieces of 10 ms, without waiting for the rest to be heard.
+    EXPECT_LT(heard->written().size(), samplesOf("A1").size() * 20);
+    EXPECT_EQ(heard->events().back().kind, RecordingSink::Kind::Close);
+    EXPECT_NE(heard->events()[heard->events().size() - 2].kind, RecordingSink::Kind::Drain);
+
+    // The player still works after a stop.
+    const qsizetype before = heard->written().size();
+    player.playSyllable("B2");
+    EXPECT_TRUE(waitFor([&] { return heard->finishedAfter(before + samplesOf("B2").size()); }));
+    EXPECT_EQ(heard->written().mid(before), samplesOf("B2"));
+}
+
+TEST_F(PlayerTest, ReportsFailureOnceUntilSoundPlaysAgain)
+{
+    auto sink = std::make_unique<RecordingSink>();
+    RecordingSink* device = sink.get();
+    SyllablePlayer player(*m_bank, std::move(sink));
+    QStringList messages;
+    QObject::connect(&player, &SyllablePlayer::playbackFailed, [&](const QString& m) { messages << m; });
+
+    device->setFailOpen(true);
+    player.playAll({"A1", "B2"});
+    player.playSyllable("C3");
+    player.playSyllable("C3");
+    ASSERT_TRUE(waitFor([&] { return device->openAttempts() == 3; }));
+    player.stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{"no sound server (test)"});
+
+    device->setFailOpen(false);
+    player.playSyllable("A1");
+    ASSERT_TRUE(waitFor([&] { return device->finishedAfter(samplesOf("A1").size()); }));
+    device->setFailOpen(true);
+    player.playSyllable("A1");
+    ASSERT_TRUE(waitFor([&] { return messages.size() == 2; }));
+}
+
+} // namespace
