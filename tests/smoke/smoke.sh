@@ -33,8 +33,11 @@ if [ "$WIDTH" -ne 577 ] || [ "$HEIGHT" -le 479 ] || [ "$HEIGHT" -gt 529 ]; then
   echo "expected 577 wide and 479 plus the menu bar tall"; exit 1
 fi
 
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key --window "$window" Escape
+# No window manager runs here: give the window the keyboard focus, then press Esc as a user would.
+for attempt in 1 2 3; do
+  xdotool windowfocus --sync "$window" 2>/dev/null && xdotool key Escape && break
+  sleep 0.5
+done
 status=0
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
