@@ -35,6 +35,7 @@ fi
 
 # No window manager runs here: give the window the keyboard focus, then press Esc as a user would.
 for attempt in 1 2 3; do
+  window=$(xdotool search --onlyvisible --name '^Voxlinga$' | head -n 1)
   xdotool windowfocus --sync "$window" 2>/dev/null && xdotool key Escape && break
   sleep 0.5
 done
