@@ -9,10 +9,19 @@
 
 namespace voxlinga {
 
-void PronunciationModel::setPronunciations(std::vector<Pronunciation> pronunciations)
+void PronunciationModel::setPronunciations(ConversionResult& result)
 {
     beginResetModel();
-    m_pronunciations = std::move(pronunciations);
+    m_pronunciations = std::move(result.pronunciations);
+    m_syllables = result.syllables;
+    endResetModel();
+}
+
+void PronunciationModel::clear()
+{
+    beginResetModel();
+    m_pronunciations = {};
+    m_syllables.clear();
     endResetModel();
 }
 
@@ -29,9 +38,9 @@ QVariant PronunciationModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return pronunciation.annotation();
+        return annotation(pronunciation.character, m_syllables[pronunciation.syllable]);
     case SyllableRole:
-        return pronunciation.syllable;
+        return m_syllables[pronunciation.syllable];
     default:
         return {};
     }

@@ -19,12 +19,15 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setPronunciations(std::vector<Pronunciation> pronunciations);
+    // Takes the pronunciation list out of a conversion result, and shares its syllables.
+    void setPronunciations(ConversionResult& result);
+    void clear();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     std::vector<Pronunciation> m_pronunciations;
+    QStringList m_syllables;
 };
 
 // Paints each row as a push button through the style: 80 x 25, caption = the annotation.

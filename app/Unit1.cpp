@@ -245,14 +245,14 @@ void TForm1::TB_TransferClick()
 {
     // The old results go before the new ones come, whatever happens in between.
     m_memo2->clear();
-    m_playList.clear();
-    m_scrollBox1->pronunciationModel()->setPronunciations({});
+    m_conversion = {};
+    m_scrollBox1->pronunciationModel()->clear();
 
-    ConversionResult result = convertText(m_memTop->toPlainText(), m_dictionary);
-    m_memo2->setAnnotatedText(result.annotatedText);
-    m_scrollBox1->pronunciationModel()->setPronunciations(std::move(result.pronunciations));
+    m_conversion = convertText(m_memTop->toPlainText(), m_dictionary);
+    m_memo2->setAnnotatedText(m_conversion.annotatedText);
+    m_conversion.annotatedText.clear(); // the box holds it now
+    m_scrollBox1->pronunciationModel()->setPronunciations(m_conversion);
     m_scrollBox1->scrollToTop();
-    m_playList = std::move(result.playList);
 }
 
 void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
@@ -273,8 +273,8 @@ SyllablePlayer& TForm1::player()
 
 void TForm1::TB_ReadClick()
 {
-    if (!m_playList.isEmpty())
-        player().playAll(m_playList);
+    if (!m_conversion.playList.empty())
+        player().playAll(playList());
 }
 
 void TForm1::SoundButtonClick(int row) { player().playSyllable(m_scrollBox1->syllableAt(row)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Conversion.h"
 #include "Dictionary.h"
 #include "InstallationSettings.h"
 #include "PositionSettings.h"
@@ -44,7 +45,8 @@ public:
 
     // True when the dictionary could not be opened: the program must end without showing the window.
     bool startupFailed() const { return m_startupFailed; }
-    const QStringList& playList() const { return m_playList; }
+    // The syllables that read-all speaks, one per character found.
+    QStringList playList() const { return m_conversion.playListNames(); }
     const InstallationSettings& installation() const { return m_installation; }
     // The player that speaks for this window; by default the built-in bank through the sound server.
     void setPlayer(std::unique_ptr<SyllablePlayer> player);
@@ -82,7 +84,7 @@ private:
     PositionSettings m_settingsIni;
     InstallationSettings m_installation;
     Dictionary m_dictionary;
-    QStringList m_playList;
+    ConversionResult m_conversion; // the play list and the syllables of the last conversion
     std::unique_ptr<SyllablePlayer> m_player;
     bool m_startupFailed = false;
     std::future<LoadedInstallation> m_pendingStartup;

@@ -3,14 +3,15 @@
 #include "Dictionary.h"
 #include "Gbk.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <deque>
 #include <string>
+#include <unordered_map>
 
 namespace voxlinga {
 namespace {
 
-void appendCharacter(QString& text, char32_t character)
+void appendAnnotation(QString& text, char32_t character, const QString& syllable)
 {
     if (QChar::requiresSurrogates(character)) {
         text.append(QChar(QChar::highSurrogate(character)));
@@ -18,27 +19,25 @@ void appendCharacter(QString& text, char32_t character)
     } else {
         text.append(QChar(static_cast<char16_t>(character)));
     }
-}
-
-void appendAnnotation(QString& text, char32_t character, const QString& syllable)
-{
-    appendCharacter(text, character);
     text.append(QLatin1Char('('));
     text.append(syllable);
     text.append(QLatin1Char(')'));
 }
 
-// What one character contributes, worked out once per conversion however often it occurs:
-// a book repeats a few thousand characters hundreds of thousands of times.
+// What one character contributes, worked out once per conversion however often it
+// occurs: a book repeats a few thousand characters hundreds of thousands of times.
 struct CharacterResult {
     char32_t character = 0;
-    QString annotations;       // all its annotations, in store order
-    std::vector<QString> syllables; // shared copies, so the outputs allocate nothing per occurrence
+    QString annotations; // all its annotations, in store order
+    std::vector<std::uint32_t> syllables;
 };
 
 class CharacterCache {
 public:
-    explicit CharacterCache(const Dictionary& dictionary) : m_dictionary(dictionary), m_slots(65536, kUnknown) {}
+    CharacterCache(const Dictionary& dictionary, QStringList& syllables)
+        : m_dictionary(dictionary), m_syllables(syllables), m_slots(65536, kUnknown)
+    {
+    }
 
     // The character's contribution, or nullptr when the key has no readings.
     const CharacterResult* lookup(unsigned char lead, unsigned char trail)
@@ -53,6 +52,14 @@ private:
     static constexpr std::int32_t kUnknown = -1;
     static constexpr std::int32_t kNoReadings = -2;
 
+    std::uint32_t syllableIndex(const std::string& syllable)
+    {
+        const auto [it, added] = m_syllableIndex.try_emplace(syllable, static_cast<std::uint32_t>(m_syllables.size()));
+        if (added)
+            m_syllables.append(QString::fromUtf8(syllable.data(), static_cast<qsizetype>(syllable.size())));
+        return it->second;
+    }
+
     std::int32_t resolve(char32_t character)
     {
         if (character == 0)
@@ -63,31 +70,47 @@ private:
         CharacterResult result;
         result.character = character;
         for (const std::string& reading : readings) {
-            result.syllables.push_back(QString::fromUtf8(reading.data(), static_cast<qsizetype>(reading.size())));
-            appendAnnotation(result.annotations, character, result.syllables.back());
+            result.syllables.push_back(syllableIndex(reading));
+            appendAnnotation(result.annotations, character, m_syllables[result.syllables.back()]);
         }
         m_results.push_back(std::move(result));
         return static_cast<std::int32_t>(m_results.size() - 1);
     }
 
     const Dictionary& m_dictionary;
+    QStringList& m_syllables;
+    std::unordered_map<std::string, std::uint32_t> m_syllableIndex;
     std::vector<std::int32_t> m_slots;
     std::deque<CharacterResult> m_results; // keeps addresses while it grows
 };
 
 } // namespace
 
-QString Pronunciation::annotation() const
+QString annotation(char32_t character, const QString& syllable)
 {
     QString text;
     appendAnnotation(text, character, syllable);
     return text;
 }
 
+QString ConversionResult::annotationOf(const Pronunciation& pronunciation) const
+{
+    return annotation(pronunciation.character, syllableOf(pronunciation));
+}
+
+QStringList ConversionResult::playListNames() const
+{
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(playList.size()));
+    for (const std::uint32_t index : playList)
+        names.append(syllables[index]);
+    return names;
+}
+
 ConversionResult convertText(const QString& text, const Dictionary& dictionary)
 {
     ConversionResult result;
-    CharacterCache cache(dictionary);
+    CharacterCache cache(dictionary, result.syllables);
     const std::string bytes = gbk::encode(text);
     const std::size_t length = bytes.size();
     std::vector<const CharacterResult*> found;
@@ -103,8 +126,8 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary)
             continue;
         }
         // A lead byte in the last position is a key of one byte: it stands for no character.
-        const CharacterResult* character =
-            pos + 1 < length ? cache.lookup(lead, static_cast<unsigned char>(bytes[pos + 1])) : nullptr;
+        const CharacterResult* character
+            = pos + 1 < length ? cache.lookup(lead, static_cast<unsigned char>(bytes[pos + 1])) : nullptr;
         pos += 2;
         if (!character)
             continue;
@@ -114,13 +137,14 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary)
     }
 
     // Sized once, then filled: a book's outputs hold hundreds of thousands of entries.
-    result.annotatedText.reserve(annotatedLength);
+    result.annotatedText.resize(annotatedLength);
+    QChar* out = result.annotatedText.data();
     result.pronunciations.reserve(pronunciationCount);
-    result.playList.reserve(static_cast<qsizetype>(found.size()));
+    result.playList.reserve(found.size());
     for (const CharacterResult* character : found) {
-        result.annotatedText.append(character->annotations);
-        result.playList.append(character->syllables.front());
-        for (const QString& syllable : character->syllables)
+        out = std::copy(character->annotations.cbegin(), character->annotations.cend(), out);
+        result.playList.push_back(character->syllables.front());
+        for (const std::uint32_t syllable : character->syllables)
             result.pronunciations.push_back({character->character, syllable});
     }
     return result;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace voxlinga {
@@ -12,19 +13,28 @@ class Dictionary;
 // One reading found in the text: one entry of the pronunciation list.
 struct Pronunciation {
     char32_t character = 0;
-    QString syllable; // as the dictionary stores it
-
-    // The character followed by its syllable in parentheses, e.g. "字(zi6)".
-    QString annotation() const;
+    std::uint32_t syllable = 0; // index into ConversionResult::syllables
 };
 
-// What converting a text produces: the annotated text, the pronunciation list
-// (one entry per reading) and the play list (each found character's main reading).
+// What converting a text produces: the annotated text, the pronunciation list (one
+// entry per reading) and the play list (each found character's main reading).
+// Syllables are held once each and referred to by index: a book has hundreds of
+// thousands of readings but only a few thousand different syllables.
 struct ConversionResult {
     QString annotatedText;
-    std::vector<Pronunciation> pronunciations;
-    QStringList playList;
+    QStringList syllables;                     // every syllable used, as the dictionary stores it
+    std::vector<Pronunciation> pronunciations; // in text order, a character's readings in store order
+    std::vector<std::uint32_t> playList;       // indices into syllables
+
+    const QString& syllableOf(const Pronunciation& pronunciation) const { return syllables[pronunciation.syllable]; }
+    // The character followed by its syllable in parentheses, e.g. "字(zi6)".
+    QString annotationOf(const Pronunciation& pronunciation) const;
+    // The play list as the names the sound bank is asked for.
+    QStringList playListNames() const;
 };
+
+// The character followed by the syllable in parentheses.
+QString annotation(char32_t character, const QString& syllable);
 
 // Scans the text as code page 936 bytes: single bytes are skipped, every two-byte
 // character is looked up, and every reading found is annotated in store order.

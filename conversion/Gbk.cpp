@@ -87,20 +87,17 @@ const std::array<std::uint16_t, 65536>& encodeTable()
 std::string encode(const QString& text)
 {
     const std::array<std::uint16_t, 65536>& table = encodeTable();
-    std::string encoded;
-    encoded.reserve(static_cast<std::size_t>(text.size()) * 2);
+    std::string encoded(static_cast<std::size_t>(text.size()) * 2, '\0');
+    char* out = encoded.data();
     for (const QChar c : text) {
         // Surrogates stand for characters beyond the code page: they are left out like any other.
         const std::uint16_t code = table[c.unicode()];
-        if (code == 0) {
-            if (c.unicode() == 0)
-                encoded.push_back('\0');
-            continue;
-        }
         if (code >= 0x100)
-            encoded.push_back(static_cast<char>(code >> 8));
-        encoded.push_back(static_cast<char>(code & 0xFF));
+            *out++ = static_cast<char>(code >> 8);
+        if (code != 0 || c.unicode() == 0)
+            *out++ = static_cast<char>(code & 0xFF);
     }
+    encoded.resize(static_cast<std::size_t>(out - encoded.data()));
     return encoded;
 }
 

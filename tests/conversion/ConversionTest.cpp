@@ -44,10 +44,10 @@ TEST_P(ConversionCases, ProducesTheThreeResults)
     const ConversionResult result = convertText(QString::fromUtf8(c.input), dictionary);
 
     EXPECT_EQ(result.annotatedText, QString::fromUtf8(c.annotated));
-    EXPECT_EQ(result.playList, c.playList);
+    EXPECT_EQ(result.playListNames(), c.playList);
     QStringList buttons;
     for (const Pronunciation& pronunciation : result.pronunciations)
-        buttons << pronunciation.annotation();
+        buttons << result.annotationOf(pronunciation);
     EXPECT_EQ(buttons, c.buttons);
 }
 
