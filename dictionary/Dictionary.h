@@ -30,17 +30,21 @@ public:
     // Throws DictionaryError on any failure (missing file, wrong password, damage, ...).
     static Dictionary load(const std::string& path, const std::string& password);
 
-    // Builds the index from rows in store order; rows without a syllable are skipped and counted.
+    // Builds the index from rows in store order; rows without a syllable, or whose hz is not
+    // exactly one character (a lookup could never find them), are skipped and counted.
     static Dictionary fromRows(const std::vector<DictionaryRow>& rows);
 
     // The readings of one character (a Unicode code point), empty when the dictionary has none.
     const std::vector<std::string>& readings(char32_t character) const;
 
+    // Rows of table yy, skipped ones included.
     std::size_t rowCount() const { return m_rowCount; }
     std::size_t characterCount() const { return m_readings.size(); }
     std::size_t skippedRowCount() const { return m_skippedRows; }
 
 private:
+    void addRow(const std::string& hz, const std::string& py);
+
     std::unordered_map<char32_t, std::vector<std::string>> m_readings;
     std::size_t m_rowCount = 0;
     std::size_t m_skippedRows = 0;

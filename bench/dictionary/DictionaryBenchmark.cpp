@@ -10,9 +10,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <sys/resource.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -72,8 +72,7 @@ void loadDictionary(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["child_cpu_ms"] =
-        1000 * (childCpuSeconds() - childStart) / static_cast<double>(state.iterations());
+    state.counters["child_cpu_ms"] = 1000 * (childCpuSeconds() - childStart) / static_cast<double>(state.iterations());
 }
 BENCHMARK(loadDictionary)->Unit(benchmark::kMillisecond)->UseRealTime();
 

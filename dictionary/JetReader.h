@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace voxlinga {
+
+// Every row of one table in store order, each value as UTF-8 text the way libmdb
+// formats it (NULL and "" both read as "").
+struct JetTableContent {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+
+namespace jet {
+
+// Reading a Jet 4 file. The header and its database password are checked here on the
+// raw bytes (libmdb ignores passwords); the table is read by libmdb in a child process,
+// because libmdb can crash or loop on a damaged file and the program must survive that.
+// Every failure throws DictionaryError naming the file and the reason.
+
+// Every column of one table.
+JetTableContent readTable(const std::string& path, const std::string& password, const std::string& table);
+
+// Receives each row in store order; it may move the values out.
+using RowSink = std::function<void(std::vector<std::string>& row)>;
+
+// The named columns of one table, each of which must exist and be of type Text
+// (a Memo column is refused: the dictionary's contract is Text(255)).
+void readTextColumns(const std::string& path, const std::string& password, const std::string& table,
+                     const std::vector<std::string>& columns, const RowSink& onRow);
+
+} // namespace jet
+} // namespace voxlinga

@@ -1,0 +1,107 @@
+// Two readers that share no code with ours, mdbtools (libmdb's command-line tools) and
+// the JavaScript library mdb-reader, must see what the writer wrote.
+#include "DictionaryFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace voxlinga::test {
+namespace {
+
+std::vector<DictionaryRow> readerRows()
+{
+    auto rows = manyRows(30000);
+    // Stored plain, compressed and mixed; all in the BMP, which libmdb decodes as UCS-2.
+    rows.insert(rows.begin() + 1,
+                {{"\xe4\xb8\x80", "jat1"}, {"\xc3\xa9", "ng\xc3\xb3\x35"}, {"b", "\xc4\x80\x62\x63"}});
+    return rows;
+}
+
+std::string rowLines(const std::vector<DictionaryRow>& rows)
+{
+    std::string text;
+    for (const auto& r : rows)
+        text += r.hz + "\t" + r.py + "\n";
+    return text;
+}
+
+class IndependentReaders : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir;
+        s_rows = new std::vector<DictionaryRow>(readerRows());
+        writeDictionaryFile(s_dir->path("tongue.mdb"), *s_rows, "739");
+        writeDictionaryFile(s_dir->path("open.mdb"), {{"\xe4\xb8\x87", "maan6"}}, "");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        delete s_rows;
+    }
+    static std::string file(const char* name) { return shellQuote(s_dir->path(name)); }
+
+    static TempDir* s_dir;
+    static std::vector<DictionaryRow>* s_rows;
+};
+
+TempDir* IndependentReaders::s_dir = nullptr;
+std::vector<DictionaryRow>* IndependentReaders::s_rows = nullptr;
+
+TEST_F(IndependentReaders, MdbtoolsSeeTableColumnsAndRowsInOrder)
+{
+    EXPECT_EQ(run("mdb-ver " + file("tongue.mdb")).out, "JET4\n");
+    EXPECT_EQ(run("mdb-tables -1 " + file("tongue.mdb")).out, "yy\n");
+    const auto schema = run("mdb-schema " + file("tongue.mdb")).out;
+    EXPECT_NE(schema.find("CREATE TABLE [yy]\n (\n\t[hz]\t\t\tText (255), \n\t[py]\t\t\tText (255)\n);"),
+              std::string::npos)
+        << schema;
+    const auto exported = run("mdb-export -H -Q -d '\t' " + file("tongue.mdb") + " yy");
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, rowLines(*s_rows));
+}
+
+// Installs mdb-reader once into the build folder; empty when npm cannot reach its registry.
+std::string installMdbReader()
+{
+    const std::string dir = VOXLINGA_NPM_DIR;
+    if (std::filesystem::exists(dir + "/node_modules/mdb-reader/package.json"))
+        return dir;
+    std::filesystem::create_directories(dir);
+    const auto install =
+        run("npm install --prefix " + shellQuote(dir) + " --no-audit --no-fund --loglevel=error mdb-reader@3");
+    if (install.status == 0)
+        return dir;
+    if (run("npm ping").status != 0)
+        return "";
+    throw std::runtime_error("npm install mdb-reader failed: " + install.err);
+}
+
+TEST_F(IndependentReaders, MdbReaderSeesRowsInOrderAndThePassword)
+{
+    const auto dir = installMdbReader();
+    if (dir.empty())
+        GTEST_SKIP() << "npm cannot reach its registry, so mdb-reader cannot be installed";
+    // Prints table names, password, columns and row count, then the rows.
+    writeText(dir + "/print.mjs", R"(import MDBReader from "mdb-reader";
+import { readFileSync } from "node:fs";
+const reader = new MDBReader(readFileSync(process.argv[2]));
+const lines = [reader.getTableNames().join(","), String(reader.getPassword())];
+const table = reader.getTable("yy");
+lines.push(table.getColumnNames().join(","), String(table.rowCount));
+for (const row of table.getData()) lines.push(`${row.hz ?? "<NULL>"}\t${row.py ?? "<NULL>"}`);
+process.stdout.write(lines.join("\n") + "\n");
+)");
+    const auto printed = run("node " + shellQuote(dir + "/print.mjs") + " " + file("tongue.mdb"));
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "yy\n739\nhz,py\n" + std::to_string(s_rows->size()) + "\n" + rowLines(*s_rows));
+
+    const auto open = run("node " + shellQuote(dir + "/print.mjs") + " " + file("open.mdb"));
+    ASSERT_EQ(open.status, 0) << open.err;
+    EXPECT_EQ(open.out, "yy\nnull\nhz,py\n1\n\xe4\xb8\x87\tmaan6\n");
+}
+
+} // namespace
+} // namespace voxlinga::test
