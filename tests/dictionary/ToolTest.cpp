@@ -58,6 +58,26 @@ TEST(Tool, WithoutPasswordOptionUsesTheInstallationPassword)
     EXPECT_EQ(run(tool("check " + shellQuote(mdb))).status, 0);
 }
 
+TEST(Tool, AnnotateRunsTheWindowsConversion)
+{
+    TempDir dir;
+    const auto mdb = dir.path("fixture.mdb");
+    // 行 has two readings; a letter, a line break and an emoji lie between the characters.
+    writeDictionaryFile(mdb, {{"\xe8\xa1\x8c", "hang4"}, {"\xe8\xa1\x8c", "hong4"}, {"\xe5\xad\x97", "zi6"}}, "739");
+    const std::string input = "\xe8\xa1\x8c" "a\n\xf0\x9f\x98\x80\xe5\xad\x97\xe8\xa1\x8c";
+    writeText(dir.path("input.txt"), input);
+    const std::string redirect = " < " + shellQuote(dir.path("input.txt"));
+
+    // In a subshell, so the text and not run()'s empty input reaches the tool.
+    const auto lines = run("(" + tool("annotate --password 739 --dict " + shellQuote(mdb)) + redirect + ")");
+    EXPECT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, "\xe8\xa1\x8c\thang4\thong4\n\xe5\xad\x97\tzi6\n\xe8\xa1\x8c\thang4\thong4\n");
+
+    const auto text = run("(" + tool("annotate --annotated --password 739 --dict " + shellQuote(mdb)) + redirect + ")");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "\xe8\xa1\x8c(hang4)\xe8\xa1\x8c(hong4)\xe5\xad\x97(zi6)\xe8\xa1\x8c(hang4)\xe8\xa1\x8c(hong4)\n");
+}
+
 struct BadUseCase {
     const char* name;
     const char* source;    // written to SRC when not null

@@ -1,9 +1,12 @@
 // voxlinga-dict: builds, dumps and checks the pronunciation dictionary file.
+#include "Annotate.h"
 #include "Dictionary.h"
 #include "DictionaryFile.h"
 #include "InstallationSettings.h"
 #include "TextCodec.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <exception>
@@ -30,6 +33,8 @@ constexpr int kExitUsage = 2;
 struct Invocation {
     std::vector<std::string> arguments; // after the subcommand's name
     std::optional<std::string> password;
+    std::optional<std::string> dictionaryFile; // annotate: --dict FILE.mdb
+    bool annotatedText = false;                // annotate: --annotated
 
     // The --password value, or the installation's password from install.ini beside the tool.
     std::string dictionaryPassword() const
@@ -118,6 +123,22 @@ int check(const Invocation& call)
     return 0;
 }
 
+// The dictionary beside the tool, as the program uses it.
+std::string dictionaryBesideTool()
+{
+    const QString settings = InstallationSettings::pathBesideProgram();
+    return QFileInfo(settings).dir().filePath(QStringLiteral("tongue.mdb")).toStdString();
+}
+
+int annotateText(const Invocation& call)
+{
+    const Dictionary dictionary
+        = Dictionary::load(call.dictionaryFile.value_or(dictionaryBesideTool()), call.dictionaryPassword());
+    annotate(std::cin, std::cout, dictionary, call.annotatedText);
+    std::cout.flush();
+    return std::cout ? 0 : kExitFailure;
+}
+
 struct Subcommand {
     const char* name;
     const char* arguments; // as the usage line shows them
@@ -130,6 +151,7 @@ const Subcommand kSubcommands[] = {
     {"build", "SOURCE.tsv OUT.mdb", 2, build},
     {"dump", "FILE.mdb", 1, dump},
     {"check", "FILE.mdb", 1, check},
+    {"annotate", "[--dict FILE.mdb] [--annotated] < TEXT", 0, annotateText},
 };
 
 std::string usage()
@@ -163,6 +185,12 @@ int run(int argc, char** argv)
             call.password = argv[++i];
         } else if (arg.rfind("--password=", 0) == 0) {
             call.password = arg.substr(11);
+        } else if (arg == "--dict" && command->run == annotateText) {
+            if (i + 1 >= argc)
+                throw UsageError("--dict needs a file");
+            call.dictionaryFile = argv[++i];
+        } else if (arg == "--annotated" && command->run == annotateText) {
+            call.annotatedText = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
         } else {
