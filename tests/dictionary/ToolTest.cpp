@@ -115,13 +115,14 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
 }
 
 const std::string kUsage = "usage: voxlinga-dict build [--password P] SOURCE.tsv OUT.mdb | voxlinga-dict dump "
-                           "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb";
+                           "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
+                           "annotate [--password P] [--dict FILE.mdb] [--annotated] < TEXT";
 
 INSTANTIATE_TEST_SUITE_P(
     Invocations, ToolBadUse,
     testing::Values(
         BadUseCase{"NoCommand", nullptr, "", kUsage},
-        BadUseCase{"UnknownCommand", nullptr, "annotate x", "unknown command \"annotate\"; " + kUsage},
+        BadUseCase{"UnknownCommand", nullptr, "convert x", "unknown command \"convert\"; " + kUsage},
         BadUseCase{"MissingArgument", nullptr, "build {SRC}",
                    "usage: voxlinga-dict build [--password P] SOURCE.tsv OUT.mdb"},
         BadUseCase{"TooManyArguments", nullptr, "dump {GOOD} {GOOD}",
