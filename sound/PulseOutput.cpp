@@ -31,21 +31,21 @@ PulseOutput::~PulseOutput()
 void PulseOutput::open(const AudioFormat& format)
 {
     close();
-    pa_sample_spec spec{};
-    spec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = uint32_t(format.sampleRate);
-    spec.channels = uint8_t(format.channels);
+    pa_sample_spec sampleSpec{};
+    sampleSpec.format = format.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sampleSpec.rate = uint32_t(format.sampleRate);
+    sampleSpec.channels = uint8_t(format.channels);
 
     // Only the target length is ours; the server picks the rest to suit it.
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
-    buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(m_latency.count()) * 1000, &spec));
+    buffer.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(m_latency.count()) * 1000, &sampleSpec));
     buffer.prebuf = uint32_t(-1);
     buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
 
     int error = 0;
-    m_stream = pa_simple_new(nullptr, "Voxlinga", PA_STREAM_PLAYBACK, nullptr, "Syllable", &spec, nullptr,
+    m_stream = pa_simple_new(nullptr, "Voxlinga", PA_STREAM_PLAYBACK, nullptr, "Syllable", &sampleSpec, nullptr,
                              &buffer, &error);
     if (!m_stream)
         throw AudioError(QStringLiteral("No sound can be played: the sound server did not answer (%1). "
