@@ -5,15 +5,45 @@
 #include "SoundBank.h"
 #include "Speaker.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
 namespace voxlinga {
 
+// What one worker uses. The worker holds it too, so a worker left behind by stop()
+// can still finish safely after the player is gone.
+struct SyllablePlayer::Shared {
+    const SoundBank* bank = nullptr;
+    std::unique_ptr<AudioOutput> output;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable ended;
+    std::deque<QStringList> queue;
+    std::atomic<bool> stopping{false};
+    bool workerEnded = false;     // under mutex
+    bool abandoned = false;       // under mutex: the player no longer listens
+    bool failureReported = false; // touched by the worker only
+};
+
 SyllablePlayer::SyllablePlayer(QObject* parent)
-    : SyllablePlayer(SoundBank::builtIn(), std::make_unique<PulseOutput>(), parent)
+    : SyllablePlayer(
+        SoundBank::builtIn(), [] { return std::unique_ptr<AudioOutput>(std::make_unique<PulseOutput>()); }, parent)
 {
 }
 
 SyllablePlayer::SyllablePlayer(const SoundBank& bank, std::unique_ptr<AudioOutput> output, QObject* parent)
-    : QObject(parent), m_bank(bank), m_output(std::move(output))
+    : SyllablePlayer(
+        bank,
+        // A given output serves one worker; should that worker be left behind, the player falls silent.
+        [given = std::make_shared<std::unique_ptr<AudioOutput>>(std::move(output))] { return std::move(*given); },
+        parent)
+{
+}
+
+SyllablePlayer::SyllablePlayer(const SoundBank& bank, OutputFactory makeOutput, QObject* parent)
+    : QObject(parent), m_bank(bank), m_makeOutput(std::move(makeOutput))
 {
 }
 
@@ -34,71 +64,92 @@ void SyllablePlayer::playAll(const QStringList& playList)
 
 void SyllablePlayer::stop()
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.clear();
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    if (m_worker.joinable())
+    if (!m_worker.joinable())
+        return;
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    m_shared->queue.clear();
+    m_shared->stopping = true;
+    m_shared->wake.notify_all();
+    if (m_shared->ended.wait_for(lock, kStopPatience, [this] { return m_shared->workerEnded; })) {
+        lock.unlock();
         m_worker.join();
-    m_stopping = false;
+        m_shared->stopping = false;
+        m_shared->workerEnded = false;
+        return;
+    }
+    // The sound server holds the worker in a write: leave it, with its own state.
+    m_shared->abandoned = true;
+    lock.unlock();
+    m_worker.detach();
+    m_shared.reset();
 }
 
 void SyllablePlayer::enqueue(const QStringList& names)
 {
     if (names.isEmpty())
         return;
+    if (!m_shared) {
+        std::unique_ptr<AudioOutput> output = m_makeOutput();
+        if (!output)
+            return;
+        m_shared = std::make_shared<Shared>();
+        m_shared->bank = &m_bank;
+        m_shared->output = std::move(output);
+    }
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(names);
+        const std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->queue.push_back(names);
     }
     if (!m_worker.joinable())
-        m_worker = std::thread(&SyllablePlayer::run, this);
-    m_wake.notify_one();
+        m_worker = std::thread(&SyllablePlayer::run, m_shared, this);
+    m_shared->wake.notify_one();
 }
 
-bool SyllablePlayer::takeRequest(QStringList* names)
+void SyllablePlayer::run(std::shared_ptr<Shared> shared, SyllablePlayer* owner)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_stopping || m_queue.empty())
-        return false;
-    *names = std::move(m_queue.front());
-    m_queue.pop_front();
-    return true;
-}
+    auto takeRequest = [&shared](QStringList* names) {
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->stopping || shared->queue.empty())
+            return false;
+        *names = std::move(shared->queue.front());
+        shared->queue.pop_front();
+        return true;
+    };
+    auto reportFailure = [&shared, owner](const QString& message) {
+        if (shared->failureReported)
+            return;
+        shared->failureReported = true;
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        // Emitted from the UI thread; dropped if the player is gone by then.
+        if (!shared->abandoned)
+            QMetaObject::invokeMethod(
+                owner, [owner, message] { emit owner->playbackFailed(message); }, Qt::QueuedConnection);
+    };
 
-void SyllablePlayer::run()
-{
-    Speaker speaker(m_bank, *m_output, &m_stopping);
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
-                return;
-        }
-        try {
-            QStringList names;
-            while (takeRequest(&names))
-                speaker.append(names);
-            speaker.finish();
-            m_failureReported = false;
-        } catch (const AudioError& error) {
-            speaker.abandon();
-            reportFailure(QString::fromStdString(error.what()));
+    {
+        Speaker speaker(*shared->bank, *shared->output, &shared->stopping);
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(shared->mutex);
+                shared->wake.wait(lock, [&shared] { return shared->stopping || !shared->queue.empty(); });
+                if (shared->stopping)
+                    break;
+            }
+            try {
+                QStringList names;
+                while (takeRequest(&names))
+                    speaker.append(names);
+                speaker.finish();
+                shared->failureReported = false;
+            } catch (const AudioError& error) {
+                speaker.abandon();
+                reportFailure(QString::fromStdString(error.what()));
+            }
         }
     }
-}
-
-void SyllablePlayer::reportFailure(const QString& message)
-{
-    if (m_failureReported)
-        return;
-    m_failureReported = true;
-    // Emitted from the UI thread; dropped if the player is gone by then.
-    QMetaObject::invokeMethod(
-        this, [this, message] { emit playbackFailed(message); }, Qt::QueuedConnection);
+    const std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->workerEnded = true;
+    shared->ended.notify_all();
 }
 
 } // namespace voxlinga

@@ -3,11 +3,9 @@
 #include <QObject>
 #include <QStringList>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
+#include <chrono>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace voxlinga {
@@ -31,12 +29,17 @@ class SoundBank;
 // Failure: when no sound can be played (no sound server, or it went away mid-play)
 // the request is dropped and playbackFailed() is emitted, once until sound plays
 // again; later requests quietly try the server again.
+//
+// Stopping never hangs: a sound server that is still there but frozen can block a
+// write for as long as it stays frozen, so stop() waits a moment and then leaves that
+// worker behind. Everything the worker touches lives in a shared state that it keeps
+// alive, and it reports nothing once it has been left behind.
 class SyllablePlayer : public QObject {
     Q_OBJECT
 public:
     // The built-in bank, played through PulseAudio (or PipeWire's Pulse server).
     explicit SyllablePlayer(QObject* parent = nullptr);
-    // `bank` must outlive the player.
+    // `bank` must outlive the player and any worker that stop() had to leave behind.
     SyllablePlayer(const SoundBank& bank, std::unique_ptr<AudioOutput> output, QObject* parent = nullptr);
     // Stops at once, like stop().
     ~SyllablePlayer() override;
@@ -47,26 +50,28 @@ public slots:
     // Read all: plays the list, each name's recording straight after the previous one.
     void playAll(const QStringList& playList);
     // Drops every waiting request, cuts the current sound short and returns once the
-    // worker has ended (within a few hundredths of a second). Later requests start a new one.
+    // worker has ended (within a few hundredths of a second), or after kStopPatience
+    // when the sound server does not let it end. Later requests start a new worker.
     void stop();
 
 signals:
     void playbackFailed(const QString& message);
 
+public:
+    static constexpr std::chrono::milliseconds kStopPatience{1000};
+
 private:
+    struct Shared;
+    using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
+
+    SyllablePlayer(const SoundBank& bank, OutputFactory makeOutput, QObject* parent);
     void enqueue(const QStringList& names);
-    bool takeRequest(QStringList* names);
-    void run();
-    void reportFailure(const QString& message);
+    static void run(std::shared_ptr<Shared> shared, SyllablePlayer* owner);
 
     const SoundBank& m_bank;
-    std::unique_ptr<AudioOutput> m_output;
+    OutputFactory m_makeOutput;
+    std::shared_ptr<Shared> m_shared; // the current worker's state
     std::thread m_worker;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<QStringList> m_queue;
-    std::atomic<bool> m_stopping{false};
-    bool m_failureReported = false; // touched by the worker only
 };
 
 } // namespace voxlinga

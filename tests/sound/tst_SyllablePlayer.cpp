@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace voxlinga;
 using namespace voxlinga::test;
@@ -161,3 +165,54 @@ TEST_F(PlayerTest, ReportsFailureOnceUntilSoundPlaysAgain)
 }
 
 } // namespace
+
+namespace {
+
+// A sound server that stops answering: writes block until the gate opens.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool closed = false;
+};
+
+class FrozenOutput : public AudioOutput {
+public:
+    explicit FrozenOutput(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+    void open(const AudioFormat&) override {}
+    void write(QByteArrayView) override
+    {
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        m_gate->changed.wait(lock, [this] { return m_gate->open; });
+    }
+    void drain() override {}
+    void close() override
+    {
+        const std::lock_guard<std::mutex> lock(m_gate->mutex);
+        m_gate->closed = true;
+        m_gate->changed.notify_all();
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+} // namespace
+
+TEST_F(PlayerTest, AFrozenSoundServerDoesNotHoldUpTheEnd)
+{
+    const auto gate = std::make_shared<Gate>();
+    auto player = std::make_unique<SyllablePlayer>(*m_bank, std::make_unique<FrozenOutput>(gate));
+    player->playAll({"A1", "B2", "C3"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the worker is now stuck in a write
+
+    const auto start = std::chrono::steady_clock::now();
+    player.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, SyllablePlayer::kStopPatience + std::chrono::milliseconds(500));
+
+    // The server wakes up: the worker left behind ends on its own, without the player.
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->open = true;
+    gate->changed.notify_all();
+    EXPECT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->closed; }));
+}
