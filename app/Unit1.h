@@ -13,13 +13,10 @@
 
 class QAction;
 class QLabel;
-class QMenu;
-class QMenuBar;
 class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
 class QToolButton;
-class QFrame;
 
 namespace voxlinga {
 
