@@ -59,7 +59,10 @@ TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* 
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Voxlinga"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/voxlinga.png")));
+    // The small sizes are enough for a window; the desktop takes the large icon from the icon theme.
+    QIcon icon(QStringLiteral(":/icons/voxlinga-32.png"));
+    icon.addFile(QStringLiteral(":/icons/voxlinga-48.png"));
+    setWindowIcon(icon);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont windowFont(QStringLiteral("MS Sans Serif"));

@@ -7,13 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QMainWindow>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,47 +36,25 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-constexpr const char* kStartupChildOption = "--startup-child=";
-
-// One whole start-up in a fresh process: from exec to a shown window (for Voxlinga,
-// with its dictionary loaded), then the process ends. Run by the benchmarks below.
-int runStartupChild(int argc, char** argv, const char* kind)
+// One whole start-up in a fresh process, from exec to a shown window, by one of the two
+// small programs built beside this one.
+void startProcess(benchmark::State& state, const char* program)
 {
-    if (std::strcmp(kind, "bare") == 0) {
-        QApplication application(argc, argv);
-        QMainWindow window;
-        window.setCentralWidget(new QPlainTextEdit);
-        window.resize(577, 479);
-        window.show();
-        return QTest::qWaitForWindowExposed(&window) ? 0 : 1;
-    }
-    voxlinga::VoxlingaApplication application(argc, argv);
-    voxlinga::TForm1 window(programDir(), scratchSettings());
-    if (window.startupFailed())
-        return 1;
-    window.show();
-    return QTest::qWaitForWindowExposed(&window) ? 0 : 1;
-}
-
-void startProcess(benchmark::State& state, const char* kind)
-{
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    const std::string option = std::string(kStartupChildOption) + kind;
+    const std::string path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program)).toStdString();
     for (auto _ : state) {
-        char* childArgv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(option.c_str()), nullptr};
+        char* childArgv[] = {const_cast<char*>(path.c_str()), nullptr};
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, childArgv, environ) != 0
+        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, childArgv, environ) != 0
             || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            state.SkipWithError("the start-up child failed");
+            state.SkipWithError("the start-up program failed");
     }
 }
 
-// Side by side: a bare Qt main window, and Voxlinga's main window ready to convert.
-void BM_ProcessStartupBareQtWindow(benchmark::State& state) { startProcess(state, "bare"); }
+void BM_ProcessStartupBareQtWindow(benchmark::State& state) { startProcess(state, "startup_bare_window"); }
 BENCHMARK(BM_ProcessStartupBareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-void BM_ProcessStartupVoxlinga(benchmark::State& state) { startProcess(state, "voxlinga"); }
+void BM_ProcessStartupVoxlinga(benchmark::State& state) { startProcess(state, "startup_voxlinga"); }
 BENCHMARK(BM_ProcessStartupVoxlinga)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_ConvertAndShowBook(benchmark::State& state)
@@ -103,10 +80,6 @@ BENCHMARK(BM_ConvertAndShowBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strncmp(argv[1], kStartupChildOption, std::strlen(kStartupChildOption)) == 0) {
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-        return runStartupChild(argc, argv, argv[1] + std::strlen(kStartupChildOption));
-    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     voxlinga::VoxlingaApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

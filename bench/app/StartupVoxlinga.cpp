@@ -1,0 +1,18 @@
+// The program's own start-up, as in app/main.cpp, until the window is shown and ready
+// (dictionary loaded); then the process ends.
+#include "Unit1.h"
+#include "VoxlingaApplication.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+int main(int argc, char** argv)
+{
+    voxlinga::VoxlingaApplication application(argc, argv);
+    const QTemporaryDir settings;
+    voxlinga::TForm1 form1(voxlinga::TForm1::defaultProgramDir(), settings.filePath(QStringLiteral("Voxlinga.ini")));
+    if (form1.startupFailed())
+        return 1;
+    form1.show();
+    return QTest::qWaitForWindowExposed(&form1) ? 0 : 1;
+}
