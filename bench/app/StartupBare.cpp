@@ -1,8 +1,9 @@
 // A bare Qt main window: shown, then the process ends. The yardstick for start-up.
+#include "StartupProbe.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QTest>
 
 int main(int argc, char** argv)
 {
@@ -11,5 +12,5 @@ int main(int argc, char** argv)
     window.setCentralWidget(new QPlainTextEdit);
     window.resize(577, 479);
     window.show();
-    return QTest::qWaitForWindowExposed(&window) ? 0 : 1;
+    return voxlinga::bench::waitUntilExposed(window) ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 // The program's own start-up, as in app/main.cpp, until the window is shown and ready
 // (dictionary loaded); then the process ends.
+#include "StartupProbe.h"
 #include "Unit1.h"
 #include "VoxlingaApplication.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 
 int main(int argc, char** argv)
 {
@@ -14,5 +14,5 @@ int main(int argc, char** argv)
     if (form1.startupFailed())
         return 1;
     form1.show();
-    return QTest::qWaitForWindowExposed(&form1) ? 0 : 1;
+    return voxlinga::bench::waitUntilExposed(form1) ? 0 : 1;
 }
