@@ -14,10 +14,13 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 // The address sanitizer reserves terabytes of address space, so no limit under it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,6 +33,8 @@
 
 namespace voxlinga::jet {
 namespace {
+
+constexpr const char* kReaderHelperName = "voxlinga-mdb-reader";
 
 // A healthy dictionary reads in milliseconds; a child still busy after this is looping.
 constexpr auto kReadTimeout = std::chrono::seconds(10);
@@ -515,13 +520,50 @@ struct ChildOutcome {
     int status = 0;
 };
 
+// The reader helper program beside the running one. Starting it costs the program
+// nothing but an exec, where fork() would copy the whole (multithreaded) process.
+std::string readerHelperPath()
+{
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    std::string path(self, static_cast<std::size_t>(length));
+    path.resize(path.rfind('/') + 1);
+    return path + kReaderHelperName;
+}
+
+// Starts the helper with the report pipe as its descriptor 3; 0 when there is no helper.
+pid_t spawnReaderHelper(int reportFd, const std::string& path, const std::string& table,
+                        const std::vector<std::string>& textColumns)
+{
+    static const std::string helper = readerHelperPath();
+    if (helper.empty() || ::access(helper.c_str(), X_OK) != 0 || reportFd == 3)
+        return 0;
+    std::vector<std::string> arguments{helper, path, table};
+    arguments.insert(arguments.end(), textColumns.begin(), textColumns.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, reportFd, 3);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : 0;
+}
+
 ChildOutcome runChild(const std::string& path, std::size_t fileSize, const std::string& table,
                       const std::vector<std::string>& textColumns, ReportParser& parser)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         fail(path, std::string("cannot start the reader (") + std::strerror(errno) + ")");
-    const pid_t pid = ::fork();
+    pid_t pid = spawnReaderHelper(fds[1], path, table, textColumns);
+    if (pid <= 0)
+        pid = ::fork();
     if (pid < 0) {
         const int error = errno;
         ::close(fds[0]);
@@ -648,6 +690,14 @@ void readTextColumns(const std::string& path, const std::string& password, const
                      const std::vector<std::string>& columns, const RowSink& onRow)
 {
     readReport(path, password, table, columns, onRow);
+}
+
+[[noreturn]] void runReaderHelper(int argc, char** argv)
+{
+    if (argc < 3)
+        _exit(4);
+    std::vector<std::string> textColumns(argv + 3, argv + argc);
+    readInChild(3, argv[1], argv[2], textColumns);
 }
 
 } // namespace voxlinga::jet

@@ -31,5 +31,10 @@ using RowSink = std::function<void(std::vector<std::string>& row)>;
 void readTextColumns(const std::string& path, const std::string& password, const std::string& table,
                      const std::vector<std::string>& columns, const RowSink& onRow);
 
+// The main of the reader helper program (voxlinga-mdb-reader, installed beside the
+// program): reads FILE TABLE [COLUMN...] and reports to descriptor 3. When the helper is
+// missing the reader runs in a forked copy of the process instead.
+[[noreturn]] void runReaderHelper(int argc, char** argv);
+
 } // namespace jet
 } // namespace voxlinga

@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 set(VOXLINGA_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/voxlinga"
     CACHE STRING "Folder, relative to the prefix, that holds the program with its dictionary and install.ini")
 
-foreach(program voxlinga voxlinga-dict)
+foreach(program voxlinga voxlinga-dict voxlinga-mdb-reader)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${VOXLINGA_PROGRAM_DIR})
   else()
