@@ -2,6 +2,7 @@
 
 #include "AnnotatedTextEdit.h"
 #include "Conversion.h"
+#include "Fonts.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
 #include "PronunciationList.h"
@@ -32,14 +33,6 @@ const QString kStartupFailureText = QStringLiteral("系统数据库文件损坏�
 const QString kStartupFailureCaption = QStringLiteral("系统提示");
 const std::vector<int> kStatusPanelWidths = {235, 155, 50};
 
-QFont songFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     auto* action = new QAction(caption, parent);
@@ -65,9 +58,7 @@ TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* 
     setWindowIcon(icon);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(windowFont());
 
     // The dictionary loads while the widgets are built; FormCreate waits for it.
     m_pendingStartup = std::async(std::launch::async, [dir = m_programDir] { return loadInstallation(dir); });

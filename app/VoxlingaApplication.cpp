@@ -1,8 +1,7 @@
 #include "VoxlingaApplication.h"
 
+#include "Fonts.h"
 #include "MessageBoxes.h"
-
-#include <QFont>
 
 #include <exception>
 
@@ -13,6 +12,9 @@ VoxlingaApplication::VoxlingaApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Voxlinga"));
     setApplicationVersion(QStringLiteral(VOXLINGA_VERSION));
     installFontSubstitutions();
+    // Every widget gets the window font unless it asks for another, so no other face is
+    // opened at start-up.
+    setFont(windowFont());
 }
 
 bool VoxlingaApplication::notify(QObject* receiver, QEvent* event)
@@ -31,15 +33,6 @@ void VoxlingaApplication::showUnexpectedError(const QString& message)
 {
     showMessage(activeWindow(),
                 {QMessageBox::Critical, QCoreApplication::applicationName(), withClosingFullStop(message)});
-}
-
-void VoxlingaApplication::installFontSubstitutions()
-{
-    QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                                QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
 }
 
 } // namespace voxlinga

@@ -13,8 +13,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     static void showUnexpectedError(const QString& message);
-    // Makes "宋体" and the window font resolve to installed fonts.
-    static void installFontSubstitutions();
 };
 
 } // namespace voxlinga

@@ -2,6 +2,7 @@
 // Qt main window, and a whole book converted and shown, with the process's peak memory.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BookText.h"
+#include "StartupProbe.h"
 #include "Unit1.h"
 #include "VoxlingaApplication.h"
 
@@ -13,7 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -36,26 +43,51 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-// One whole start-up in a fresh process, from exec to a shown window, by one of the two
-// small programs built beside this one.
+// One whole start-up in a fresh process, from the spawn to the window on screen, by one of
+// the two small programs built beside this one. The exit that follows is not timed.
 void startProcess(benchmark::State& state, const char* program)
 {
     const std::string path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program)).toStdString();
+    constexpr int kReadyDescriptor = 3;
+    const std::string readyVariable
+        = std::string(voxlinga::bench::kReadyDescriptorVariable) + '=' + std::to_string(kReadyDescriptor);
+    std::vector<char*> childEnvironment{const_cast<char*>(readyVariable.c_str())};
+    for (char** variable = environ; *variable; ++variable)
+        childEnvironment.push_back(*variable);
+    childEnvironment.push_back(nullptr);
+
     for (auto _ : state) {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], kReadyDescriptor);
         char* childArgv[] = {const_cast<char*>(path.c_str()), nullptr};
         pid_t pid = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, childArgv, childEnvironment.data()) == 0;
+        close(ready[1]);
+        char signal = 0;
+        const bool shown = spawned && read(ready[0], &signal, 1) == 1;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        close(ready[0]);
+        posix_spawn_file_actions_destroy(&actions);
         int status = 0;
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, childArgv, environ) != 0
-            || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (!shown || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the start-up program failed");
+            break;
+        }
     }
 }
 
 void BM_ProcessStartupBareQtWindow(benchmark::State& state) { startProcess(state, "startup_bare_window"); }
-BENCHMARK(BM_ProcessStartupBareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_ProcessStartupBareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 void BM_ProcessStartupVoxlinga(benchmark::State& state) { startProcess(state, "startup_voxlinga"); }
-BENCHMARK(BM_ProcessStartupVoxlinga)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_ProcessStartupVoxlinga)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 void BM_ConvertAndShowBook(benchmark::State& state)
 {

@@ -12,5 +12,5 @@ int main(int argc, char** argv)
     window.setCentralWidget(new QPlainTextEdit);
     window.resize(577, 479);
     window.show();
-    return voxlinga::bench::waitUntilExposed(window) ? 0 : 1;
+    return voxlinga::bench::reportWhenExposed(window);
 }

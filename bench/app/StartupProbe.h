@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace voxlinga::bench {
 
 // Returns once the window is on screen. Unlike QTest's polling in 10 ms steps, it wakes
@@ -16,6 +19,24 @@ inline bool waitUntilExposed(QWidget& window)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return false;
+}
+
+// The benchmark that starts this program passes the descriptor of a pipe in this variable.
+// One byte on it says "the window is on screen", so start-up is timed without the exit
+// that follows.
+constexpr const char* kReadyDescriptorVariable = "VOXLINGA_STARTUP_READY_FD";
+
+// Waits for the window, then tells the benchmark. Returns the exit status for main().
+inline int reportWhenExposed(QWidget& window)
+{
+    if (!waitUntilExposed(window))
+        return 1;
+    if (const char* descriptor = std::getenv(kReadyDescriptorVariable)) {
+        const char ready = '1';
+        if (write(std::atoi(descriptor), &ready, 1) != 1)
+            return 1;
+    }
+    return 0;
 }
 
 } // namespace voxlinga::bench

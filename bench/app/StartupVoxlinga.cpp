@@ -14,5 +14,5 @@ int main(int argc, char** argv)
     if (form1.startupFailed())
         return 1;
     form1.show();
-    return voxlinga::bench::waitUntilExposed(form1) ? 0 : 1;
+    return voxlinga::bench::reportWhenExposed(form1);
 }
