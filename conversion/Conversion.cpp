@@ -64,7 +64,7 @@ private:
     {
         if (character == 0)
             return kNoReadings;
-        const std::vector<std::string>& readings = m_dictionary.readings(character);
+        const Readings readings = m_dictionary.readings(character);
         if (readings.empty())
             return kNoReadings;
         CharacterResult result;

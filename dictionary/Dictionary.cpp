@@ -4,28 +4,39 @@
 #include "JetReader.h"
 #include "TextCodec.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace voxlinga {
+
+namespace {
+constexpr char32_t kFirstAstral = 0x10000;
+}
 
 Dictionary Dictionary::load(const std::string& path, const std::string& password)
 {
-    // The same read as readDictionaryRows(), indexed as the rows arrive.
+    // The same read as readDictionaryRows(), checked as the rows arrive.
     Dictionary dictionary;
-    dictionary.m_readings.reserve(1 << 15);
+    std::vector<PendingRow> pending;
+    pending.reserve(1 << 15);
     jet::readTextColumns(path, password, kDictionaryTable, {kCharacterColumn, kSyllableColumn},
-                         [&dictionary](std::vector<std::string>& row) { dictionary.addRow(row[0], row[1]); });
+                         [&](std::vector<std::string>& row) { dictionary.addRow(pending, row[0], row[1]); });
+    dictionary.buildIndex(pending);
     return dictionary;
 }
 
 Dictionary Dictionary::fromRows(const std::vector<DictionaryRow>& rows)
 {
     Dictionary dictionary;
-    dictionary.m_readings.reserve(rows.size());
+    std::vector<PendingRow> pending;
+    pending.reserve(rows.size());
     for (const auto& row : rows)
-        dictionary.addRow(row.hz, row.py);
+        dictionary.addRow(pending, row.hz, row.py);
+    dictionary.buildIndex(pending);
     return dictionary;
 }
 
-void Dictionary::addRow(const std::string& hz, const std::string& py)
+void Dictionary::addRow(std::vector<PendingRow>& pending, const std::string& hz, const std::string& py)
 {
     ++m_rowCount;
     // A lookup asks for one character, so a row whose hz is not exactly one can never answer.
@@ -34,14 +45,55 @@ void Dictionary::addRow(const std::string& hz, const std::string& py)
         ++m_skippedRows;
         return;
     }
-    m_readings[*character].push_back(py);
+    pending.push_back({*character, py});
 }
 
-const std::vector<std::string>& Dictionary::readings(char32_t character) const
+void Dictionary::buildIndex(std::vector<PendingRow>& pending)
 {
-    static const std::vector<std::string> none;
-    const auto it = m_readings.find(character);
-    return it == m_readings.end() ? none : it->second;
+    // First pass: number the characters in order of appearance and count their readings.
+    m_bmpCharacters.assign(kFirstAstral, kNoCharacter);
+    std::unordered_map<char32_t, std::uint32_t> astral;
+    std::vector<std::uint32_t> characterOfRow(pending.size());
+    std::vector<std::uint32_t> readingCount;
+    for (std::size_t row = 0; row < pending.size(); ++row) {
+        const char32_t c = pending[row].character;
+        std::uint32_t& slot = c < kFirstAstral ? m_bmpCharacters[c] : astral.try_emplace(c, kNoCharacter).first->second;
+        if (slot == kNoCharacter) {
+            slot = static_cast<std::uint32_t>(readingCount.size());
+            readingCount.push_back(0);
+        }
+        characterOfRow[row] = slot;
+        ++readingCount[slot];
+    }
+
+    // Second pass: each reading goes to its character's place, rows in store order.
+    m_firstReading.assign(readingCount.size() + 1, 0);
+    for (std::size_t character = 0; character < readingCount.size(); ++character)
+        m_firstReading[character + 1] = m_firstReading[character] + readingCount[character];
+    std::vector<std::uint32_t> next(m_firstReading.begin(), m_firstReading.end() - 1);
+    m_readings.resize(pending.size());
+    for (std::size_t row = 0; row < pending.size(); ++row)
+        m_readings[next[characterOfRow[row]]++] = std::move(pending[row].syllable);
+
+    m_astralCharacters.assign(astral.begin(), astral.end());
+    std::sort(m_astralCharacters.begin(), m_astralCharacters.end());
+}
+
+std::uint32_t Dictionary::characterIndex(char32_t character) const
+{
+    if (character < kFirstAstral)
+        return m_bmpCharacters.empty() ? kNoCharacter : m_bmpCharacters[character];
+    const auto it = std::lower_bound(m_astralCharacters.begin(), m_astralCharacters.end(),
+                                     std::make_pair(character, std::uint32_t{0}));
+    return it != m_astralCharacters.end() && it->first == character ? it->second : kNoCharacter;
+}
+
+Readings Dictionary::readings(char32_t character) const
+{
+    const std::uint32_t index = characterIndex(character);
+    if (index == kNoCharacter)
+        return {};
+    return {m_readings.data() + m_firstReading[index], m_readings.data() + m_firstReading[index + 1]};
 }
 
 } // namespace voxlinga

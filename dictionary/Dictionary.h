@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace voxlinga {
@@ -18,6 +19,25 @@ public:
 struct DictionaryRow {
     std::string hz;
     std::string py;
+};
+
+// The readings of one character in store order: a view into its dictionary, valid while
+// that dictionary lives.
+class Readings {
+public:
+    Readings() = default;
+    Readings(const std::string* first, const std::string* last) : m_first(first), m_last(last) {}
+
+    const std::string* begin() const { return m_first; }
+    const std::string* end() const { return m_last; }
+    std::size_t size() const { return static_cast<std::size_t>(m_last - m_first); }
+    bool empty() const { return m_first == m_last; }
+    const std::string& operator[](std::size_t i) const { return m_first[i]; }
+    std::vector<std::string> toVector() const { return {m_first, m_last}; }
+
+private:
+    const std::string* m_first = nullptr;
+    const std::string* m_last = nullptr;
 };
 
 // The pronunciation dictionary held in memory: character -> readings in store order,
@@ -35,17 +55,32 @@ public:
     static Dictionary fromRows(const std::vector<DictionaryRow>& rows);
 
     // The readings of one character (a Unicode code point), empty when the dictionary has none.
-    const std::vector<std::string>& readings(char32_t character) const;
+    Readings readings(char32_t character) const;
 
     // Rows of table yy, skipped ones included.
     std::size_t rowCount() const { return m_rowCount; }
-    std::size_t characterCount() const { return m_readings.size(); }
+    std::size_t characterCount() const { return m_firstReading.empty() ? 0 : m_firstReading.size() - 1; }
     std::size_t skippedRowCount() const { return m_skippedRows; }
 
 private:
-    void addRow(const std::string& hz, const std::string& py);
+    // A row that passed the checks, waiting for the index to be built.
+    struct PendingRow {
+        char32_t character;
+        std::string syllable;
+    };
 
-    std::unordered_map<char32_t, std::vector<std::string>> m_readings;
+    void addRow(std::vector<PendingRow>& pending, const std::string& hz, const std::string& py);
+    // Groups the rows by character, keeping store order within each: a few flat arrays
+    // instead of a container per character, so loading allocates almost nothing.
+    void buildIndex(std::vector<PendingRow>& pending);
+    std::uint32_t characterIndex(char32_t character) const;
+
+    static constexpr std::uint32_t kNoCharacter = ~std::uint32_t{0};
+
+    std::vector<std::string> m_readings;             // a character's readings side by side
+    std::vector<std::uint32_t> m_firstReading;       // per character, into m_readings; one extra at the end
+    std::vector<std::uint32_t> m_bmpCharacters;      // code point below U+10000 -> character, or kNoCharacter
+    std::vector<std::pair<char32_t, std::uint32_t>> m_astralCharacters; // sorted by code point
     std::size_t m_rowCount = 0;
     std::size_t m_skippedRows = 0;
 };

@@ -86,8 +86,8 @@ void lookupCharacter(benchmark::State& state)
         characters.push_back(c);
     std::size_t i = 0;
     for (auto _ : state) {
-        const auto& readings = dictionary.readings(characters[i++ & 4095]);
-        benchmark::DoNotOptimize(readings.data());
+        const auto readings = dictionary.readings(characters[i++ & 4095]);
+        benchmark::DoNotOptimize(readings.begin());
     }
 }
 BENCHMARK(lookupCharacter)->Unit(benchmark::kNanosecond);

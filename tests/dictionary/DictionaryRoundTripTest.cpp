@@ -48,7 +48,7 @@ TEST_P(DictionaryRoundTrip, ReadsBackEveryRowInStoreOrder)
     EXPECT_EQ(dictionary.characterCount(), c.characters);
     EXPECT_EQ(dictionary.skippedRowCount(), c.skipped);
     for (const auto& e : c.expected)
-        EXPECT_EQ(dictionary.readings(e.character), e.readings) << "U+" << std::hex << unsigned(e.character);
+        EXPECT_EQ(dictionary.readings(e.character).toVector(), e.readings) << "U+" << std::hex << unsigned(e.character);
 
     // Every character's readings are its rows with a syllable, in row order.
     std::map<std::string, std::vector<std::string>> byCharacter;
@@ -58,7 +58,7 @@ TEST_P(DictionaryRoundTrip, ReadsBackEveryRowInStoreOrder)
     for (const auto& [hz, readings] : byCharacter) {
         const auto character = singleCodePoint(hz);
         if (character) {
-            EXPECT_EQ(dictionary.readings(*character), readings) << hz;
+            EXPECT_EQ(dictionary.readings(*character).toVector(), readings) << hz;
         }
     }
 }
@@ -97,6 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                       5,
                       0,
                       {{U'\U0002000b', {"gaa1"}}, {U'\u00e9', {"ng\xc3\xb3\x35"}}}},
+        // Characters beyond the Basic Multilingual Plane, out of code point order.
+        RoundTripCase{"CharactersBeyondTheBasicPlane",
+                      {{"\xf0\xa0\x80\x8b", "gaa1"},
+                       {"\xf0\xaa\x9a\xa5", "zaap6"},
+                       {"\xe4\xb8\x80", "jat1"},
+                       {"\xf0\xa0\x80\x80", "ho1"},
+                       {"\xf0\xa0\x80\x8b", "gaa2"}},
+                      4,
+                      0,
+                      {{U'\U0002000b', {"gaa1", "gaa2"}},
+                       {U'\U00020000', {"ho1"}},
+                       {U'\U0002a6a5', {"zaap6"}},
+                       {U'\U00020001', {}}}},
         RoundTripCase{"NotOneCharacterIsSkipped", {{"", "a1"}, {"\xe4\xb8\x87\xe4\xb8\x87", "maan6"}}, 0, 2, {}},
         RoundTripCase{"LongestTexts", longTexts(), 1, 1, {{U'\u5b57', {std::string(255, 'a')}}}},
         // Far past what one usage-map row of Access's usual size covers.
@@ -111,7 +124,7 @@ TEST(DictionaryFile, WritingReplacesTheFileAndLeavesNothingElse)
     const auto path = dir.path("tongue.mdb");
     writeText(path, "an older file");
     writeDictionaryFile(path, {{"\xe4\xb8\x87", "maan6"}}, "739");
-    EXPECT_EQ(Dictionary::load(path, "739").readings(U'\u4e07'), std::vector<std::string>{"maan6"});
+    EXPECT_EQ(Dictionary::load(path, "739").readings(U'\u4e07').toVector(), std::vector<std::string>{"maan6"});
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
         names.push_back(entry.path().filename().string());
@@ -138,7 +151,7 @@ TEST(DictionaryFile, TableAndColumnNamesMatchWithoutCase)
     TempDir dir;
     const auto path = dir.path("tongue.mdb");
     writeBytes(path, writeJetDatabase({{table}, "739", 46371.5}));
-    EXPECT_EQ(Dictionary::load(path, "739").readings(U'\u4e07'), std::vector<std::string>{"maan6"});
+    EXPECT_EQ(Dictionary::load(path, "739").readings(U'\u4e07').toVector(), std::vector<std::string>{"maan6"});
 }
 
 TEST(DictionaryFile, LoadsFromSeveralThreadsAtOnce)
