@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,9 @@ double peakMegabytes()
 }
 
 // One whole start-up in a fresh process, from the spawn to the window on screen, by one of
-// the two small programs built beside this one. The exit that follows is not timed.
-void startProcess(benchmark::State& state, const char* program)
+// the two small programs built beside this one; nothing when the program failed. The exit
+// that follows is not timed.
+std::optional<double> startupSeconds(const char* program)
 {
     const std::string path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program)).toStdString();
     constexpr int kReadyDescriptor = 3;
@@ -56,38 +59,58 @@ void startProcess(benchmark::State& state, const char* program)
         childEnvironment.push_back(*variable);
     childEnvironment.push_back(nullptr);
 
-    for (auto _ : state) {
-        int ready[2];
-        if (pipe2(ready, O_CLOEXEC) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], kReadyDescriptor);
-        char* childArgv[] = {const_cast<char*>(path.c_str()), nullptr};
-        pid_t pid = 0;
-        const auto start = std::chrono::steady_clock::now();
-        const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, childArgv, childEnvironment.data()) == 0;
-        close(ready[1]);
-        char signal = 0;
-        const bool shown = spawned && read(ready[0], &signal, 1) == 1;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        close(ready[0]);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (!shown || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the start-up program failed");
-            break;
-        }
-    }
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], kReadyDescriptor);
+    char* childArgv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, childArgv, childEnvironment.data()) == 0;
+    close(ready[1]);
+    char signal = 0;
+    const bool shown = spawned && read(ready[0], &signal, 1) == 1;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    close(ready[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (!shown || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return elapsed.count();
 }
 
-void BM_ProcessStartupBareQtWindow(benchmark::State& state) { startProcess(state, "startup_bare_window"); }
-BENCHMARK(BM_ProcessStartupBareQtWindow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
-void BM_ProcessStartupVoxlinga(benchmark::State& state) { startProcess(state, "startup_voxlinga"); }
-BENCHMARK(BM_ProcessStartupVoxlinga)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+// The program's start-up next to a bare Qt main window's: each round starts one and then
+// the other, so both meet the machine in the same state. The time shown is the program's;
+// the counters give both medians and their ratio.
+void BM_StartupNextToBareWindow(benchmark::State& state)
+{
+    std::vector<double> bare;
+    std::vector<double> voxlinga;
+    for (auto _ : state) {
+        const auto bareSeconds = startupSeconds("startup_bare_window");
+        const auto ownSeconds = startupSeconds("startup_voxlinga");
+        if (!bareSeconds || !ownSeconds) {
+            state.SkipWithError("a start-up program failed");
+            return;
+        }
+        bare.push_back(*bareSeconds);
+        voxlinga.push_back(*ownSeconds);
+        state.SetIterationTime(*ownSeconds);
+    }
+    state.counters["bare_median_ms"] = 1000 * median(bare);
+    state.counters["voxlinga_median_ms"] = 1000 * median(voxlinga);
+    state.counters["ratio"] = median(voxlinga) / median(bare);
+}
+BENCHMARK(BM_StartupNextToBareWindow)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 
 void BM_ConvertAndShowBook(benchmark::State& state)
 {
