@@ -4,6 +4,8 @@
 #include "Gbk.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -84,6 +86,23 @@ private:
     std::deque<CharacterResult> m_results; // keeps addresses while it grows
 };
 
+// Calls visit(character) for every character of text that has readings, in text order.
+// The scan reads text as code page 936: a character there is one byte or a two-byte key,
+// and only keys are looked up. Characters the code page cannot encode are passed over.
+template <typename Visit>
+void forEachFoundCharacter(const QString& text, CharacterCache& cache, Visit visit)
+{
+    const std::array<std::uint16_t, 65536>& codes = gbk::codeTable();
+    for (const QChar c : text) {
+        const std::uint16_t code = codes[c.unicode()];
+        const auto lead = static_cast<unsigned char>(code >> 8);
+        if (!gbk::isLeadByte(lead))
+            continue;
+        if (const CharacterResult* character = cache.lookup(lead, static_cast<unsigned char>(code & 0xFF)))
+            visit(*character);
+    }
+}
+
 } // namespace
 
 QString annotation(char32_t character, const QString& syllable)
@@ -111,42 +130,27 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary)
 {
     ConversionResult result;
     CharacterCache cache(dictionary, result.syllables);
-    const std::string bytes = gbk::encode(text);
-    const std::size_t length = bytes.size();
-    std::vector<const CharacterResult*> found;
-    found.reserve(length / 2);
+
+    // Measured first, then filled: a book's outputs hold hundreds of thousands of entries.
+    std::size_t foundCount = 0;
     std::size_t pronunciationCount = 0;
     qsizetype annotatedLength = 0;
+    forEachFoundCharacter(text, cache, [&](const CharacterResult& character) {
+        ++foundCount;
+        pronunciationCount += character.syllables.size();
+        annotatedLength += character.annotations.size();
+    });
 
-    std::size_t pos = 0;
-    while (pos < length) {
-        const auto lead = static_cast<unsigned char>(bytes[pos]);
-        if (!gbk::isLeadByte(lead)) {
-            ++pos;
-            continue;
-        }
-        // A lead byte in the last position is a key of one byte: it stands for no character.
-        const CharacterResult* character
-            = pos + 1 < length ? cache.lookup(lead, static_cast<unsigned char>(bytes[pos + 1])) : nullptr;
-        pos += 2;
-        if (!character)
-            continue;
-        found.push_back(character);
-        pronunciationCount += character->syllables.size();
-        annotatedLength += character->annotations.size();
-    }
-
-    // Sized once, then filled: a book's outputs hold hundreds of thousands of entries.
     result.annotatedText.resize(annotatedLength);
     QChar* out = result.annotatedText.data();
     result.pronunciations.reserve(pronunciationCount);
-    result.playList.reserve(found.size());
-    for (const CharacterResult* character : found) {
-        out = std::copy(character->annotations.cbegin(), character->annotations.cend(), out);
-        result.playList.push_back(character->syllables.front());
-        for (const std::uint32_t syllable : character->syllables)
-            result.pronunciations.push_back({character->character, syllable});
-    }
+    result.playList.reserve(foundCount);
+    forEachFoundCharacter(text, cache, [&](const CharacterResult& character) {
+        out = std::copy(character.annotations.cbegin(), character.annotations.cend(), out);
+        result.playList.push_back(character.syllables.front());
+        for (const std::uint32_t syllable : character.syllables)
+            result.pronunciations.push_back({character.character, syllable});
+    });
     return result;
 }
 

@@ -52,11 +52,11 @@ const std::array<char32_t, 65536>& keyTable()
     return table;
 }
 
-// The code page's encoding of every character of the Basic Multilingual Plane: 0 for
-// none, below 0x100 a one-byte character, otherwise lead byte and trail byte. Made from
-// the converter once, so encoding a book costs one table look-up per character.
-const std::array<std::uint16_t, 65536>& encodeTable()
+} // namespace
+
+const std::array<std::uint16_t, 65536>& codeTable()
 {
+    // Made from the converter once, so a book costs one table look-up per character.
     static const std::array<std::uint16_t, 65536> table = [] {
         std::array<std::uint16_t, 65536> result{};
         IconvHandle cd = openConverter(kCodePage, "UTF-32LE");
@@ -80,25 +80,6 @@ const std::array<std::uint16_t, 65536>& encodeTable()
         return result;
     }();
     return table;
-}
-
-} // namespace
-
-std::string encode(const QString& text)
-{
-    const std::array<std::uint16_t, 65536>& table = encodeTable();
-    std::string encoded(static_cast<std::size_t>(text.size()) * 2, '\0');
-    char* out = encoded.data();
-    for (const QChar c : text) {
-        // Surrogates stand for characters beyond the code page: they are left out like any other.
-        const std::uint16_t code = table[c.unicode()];
-        if (code >= 0x100)
-            *out++ = static_cast<char>(code >> 8);
-        if (code != 0 || c.unicode() == 0)
-            *out++ = static_cast<char>(code & 0xFF);
-    }
-    encoded.resize(static_cast<std::size_t>(out - encoded.data()));
-    return encoded;
 }
 
 char32_t decodeKey(unsigned char lead, unsigned char trail)

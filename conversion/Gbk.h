@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <string>
+#include <array>
+#include <cstdint>
 
 namespace voxlinga::gbk {
 
-// Encodes text to code page 936. Characters the code page cannot encode (emoji, rare
-// ideographs) are left out: the scan passes over them like single bytes.
-std::string encode(const QString& text);
+// Every UTF-16 unit's code in code page 936: below 0x100 a one-byte character, otherwise
+// its lead byte and trail byte. 0 for what the code page cannot encode (emoji, rare
+// ideographs, surrogates): the scan passes over those like single bytes.
+const std::array<std::uint16_t, 65536>& codeTable();
 
 // True for a byte that starts a two-byte character. 0x80 (the euro sign) and 0xFF are
 // one-byte characters in code page 936 and must not swallow the byte after them.
