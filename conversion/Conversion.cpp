@@ -37,22 +37,26 @@ struct CharacterResult {
 class CharacterCache {
 public:
     CharacterCache(const Dictionary& dictionary, QStringList& syllables)
-        : m_dictionary(dictionary), m_syllables(syllables), m_slots(65536, kUnknown)
+        : m_dictionary(dictionary), m_syllables(syllables), m_slots(65536, unknown())
     {
     }
 
     // The character's contribution, or nullptr when the key has no readings.
     const CharacterResult* lookup(unsigned char lead, unsigned char trail)
     {
-        std::int32_t& slot = m_slots[(static_cast<unsigned>(lead) << 8) | trail];
-        if (slot == kUnknown)
+        const CharacterResult*& slot = m_slots[(static_cast<unsigned>(lead) << 8) | trail];
+        if (slot == unknown())
             slot = resolve(gbk::decodeKey(lead, trail));
-        return slot == kNoReadings ? nullptr : &m_results[static_cast<std::size_t>(slot)];
+        return slot;
     }
 
 private:
-    static constexpr std::int32_t kUnknown = -1;
-    static constexpr std::int32_t kNoReadings = -2;
+    // Marks a key not looked up yet; nullptr marks one without readings.
+    static const CharacterResult* unknown()
+    {
+        static const CharacterResult marker;
+        return &marker;
+    }
 
     std::uint32_t syllableIndex(const std::string& syllable)
     {
@@ -62,13 +66,13 @@ private:
         return it->second;
     }
 
-    std::int32_t resolve(char32_t character)
+    const CharacterResult* resolve(char32_t character)
     {
         if (character == 0)
-            return kNoReadings;
+            return nullptr;
         const Readings readings = m_dictionary.readings(character);
         if (readings.empty())
-            return kNoReadings;
+            return nullptr;
         CharacterResult result;
         result.character = character;
         for (const std::string& reading : readings) {
@@ -76,13 +80,13 @@ private:
             appendAnnotation(result.annotations, character, m_syllables[result.syllables.back()]);
         }
         m_results.push_back(std::move(result));
-        return static_cast<std::int32_t>(m_results.size() - 1);
+        return &m_results.back();
     }
 
     const Dictionary& m_dictionary;
     QStringList& m_syllables;
     std::unordered_map<std::string, std::uint32_t> m_syllableIndex;
-    std::vector<std::int32_t> m_slots;
+    std::vector<const CharacterResult*> m_slots; // by two-byte key
     std::deque<CharacterResult> m_results; // keeps addresses while it grows
 };
 
