@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace voxlinga {
@@ -13,16 +14,35 @@ void installFontSubstitutions()
                                {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
 }
 
+namespace {
+
+// The family to ask Qt for: the wanted one when it is installed, else its first installed
+// stand-in. Qt finds a stand-in for a missing family by itself, but through a search of
+// all the system's fonts for every script it meets, which would double start-up's font work.
+QString installedFamily(const QString& family)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(family, Qt::CaseInsensitive))
+        return family;
+    for (const QString& standIn : QFont::substitutes(family)) {
+        if (installed.contains(standIn, Qt::CaseInsensitive))
+            return standIn;
+    }
+    return family;
+}
+
+} // namespace
+
 QFont windowFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(installedFamily(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(11);
     return font;
 }
 
 QFont songFont(int pixelSize, bool bold)
 {
-    QFont font(QStringLiteral("宋体"));
+    QFont font(installedFamily(QStringLiteral("宋体")));
     font.setPixelSize(pixelSize);
     if (bold) {
         font.setBold(true);

@@ -8,11 +8,11 @@ namespace voxlinga {
 // CJK face, so start-up opens one font file, not one per family.
 void installFontSubstitutions();
 
-// "MS Sans Serif" at 11 pixels: the font of the window and, as the application's
-// font, of everything that sets none of its own.
+// "MS Sans Serif" at 11 pixels, or its installed stand-in: the font of the window and,
+// as the application's font, of everything that sets none of its own.
 QFont windowFont();
 
-// "宋体" for Chinese text.
+// "宋体" for Chinese text, or its installed stand-in.
 QFont songFont(int pixelSize, bool bold = false);
 
 } // namespace voxlinga

@@ -11,6 +11,7 @@
 #include "TFrm_About.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +51,9 @@ QAction* makeAction(QObject* parent, const char* name, const QString& caption, c
 TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* parent)
     : QMainWindow(parent), m_programDir(programDir), m_settingsIni(settingsPath)
 {
+    // The dictionary loads while the widgets are built; FormCreate waits for it. It starts
+    // first, so that it overlaps the reading of the system's fonts too.
+    m_pendingStartup = std::async(std::launch::async, [dir = m_programDir] { return loadInstallation(dir); });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Voxlinga"));
     // The small sizes are enough for a window; the desktop takes the large icon from the icon theme.
@@ -58,10 +62,10 @@ TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* 
     setWindowIcon(icon);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Every widget gets the window font unless it asks for another, the About windows and
+    // message boxes included, so start-up opens no other face.
+    QApplication::setFont(windowFont());
     setFont(windowFont());
-
-    // The dictionary loads while the widgets are built; FormCreate waits for it.
-    m_pendingStartup = std::async(std::launch::async, [dir = m_programDir] { return loadInstallation(dir); });
     createActions();
     createMenu();
     auto* client = new QWidget(this);
@@ -193,7 +197,7 @@ void TForm1::createPanels(QWidget* client)
     m_scrollBox1->setGeometry(0, 25, 128, 396);
     m_scrollBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_scrollBox1->setLineWidth(1);
-    QFont buttonFont(QStringLiteral("MS Sans Serif"));
+    QFont buttonFont = windowFont();
     buttonFont.setPointSize(10);
     m_scrollBox1->setFont(buttonFont);
     connect(m_scrollBox1, &PronunciationListView::buttonClicked, this, &TForm1::SoundButtonClick);

@@ -12,9 +12,6 @@ VoxlingaApplication::VoxlingaApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Voxlinga"));
     setApplicationVersion(QStringLiteral(VOXLINGA_VERSION));
     installFontSubstitutions();
-    // Every widget gets the window font unless it asks for another, so no other face is
-    // opened at start-up.
-    setFont(windowFont());
 }
 
 bool VoxlingaApplication::notify(QObject* receiver, QEvent* event)
