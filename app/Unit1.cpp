@@ -63,9 +63,11 @@ TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Every widget gets the window font unless it asks for another, the About windows and
-    // message boxes included, so start-up opens no other face.
-    QApplication::setFont(windowFont());
-    setFont(windowFont());
+    // message boxes included, so start-up opens no other face. The window sets it on itself
+    // as well: then the application's font change, delivered later, lays nothing out again.
+    const QFont formFont = windowFont();
+    QApplication::setFont(formFont);
+    setFont(formFont);
     createActions();
     createMenu();
     auto* client = new QWidget(this);
@@ -161,14 +163,15 @@ void TForm1::createPanels(QWidget* client)
 
     m_memTop = new QPlainTextEdit(m_splitter1);
     m_memTop->setObjectName(QStringLiteral("MemTop"));
-    m_memTop->setFont(songFont(13));
+    const QFont textFont = songFont(13);
+    m_memTop->setFont(textFont);
     m_memTop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memTop->setMinimumHeight(30);
     m_memTop->setPlainText(QStringLiteral("请在此输入需要发音的文字。"));
 
     m_memo2 = new AnnotatedTextEdit(m_splitter1);
     m_memo2->setObjectName(QStringLiteral("Memo2"));
-    m_memo2->setFont(songFont(13));
+    m_memo2->setFont(textFont);
     m_memo2->setMinimumHeight(30);
 
     m_splitter1->addWidget(m_memTop);
@@ -197,7 +200,7 @@ void TForm1::createPanels(QWidget* client)
     m_scrollBox1->setGeometry(0, 25, 128, 396);
     m_scrollBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_scrollBox1->setLineWidth(1);
-    QFont buttonFont = windowFont();
+    QFont buttonFont = font();
     buttonFont.setPointSize(10);
     m_scrollBox1->setFont(buttonFont);
     connect(m_scrollBox1, &PronunciationListView::buttonClicked, this, &TForm1::SoundButtonClick);
