@@ -40,6 +40,7 @@ MAIN_READINGS = [
     ("book", "書", "syu1"), ("I", "我", "ngo5"), ("you", "你", "nei5"),
     ("he", "佢", "keoi5"), ("possessive colloquial", "嘅", "ge3"),
     ("will", "會", "wui5"), ("sentence particle", "呀", "aa3"), ("way", "樣", "joeng2"),
+    ("this", "這", "ze5"),
     ("zero", "〇", "ling4"),
     # Simplified forms read like the traditional form they stand for.
     ("long simplified", "长", "coeng4"), ("for simplified", "为", "wai4"),
@@ -48,7 +49,7 @@ MAIN_READINGS = [
     ("say simplified", "说", "syut3"), ("how many simplified", "几", "gei2"),
     ("wide simplified", "广", "gwong2"), ("body simplified", "体", "tai2"),
     ("child simplified", "儿", "ji4"), ("question simplified", "么", "mo1"),
-    ("only simplified", "只", "zi2"),
+    ("only simplified", "只", "zi2"), ("this simplified", "这", "ze5"),
     # Compatibility ideograph read like its unified equivalent.
     ("compatibility inside", "\uf9e7", "leoi5"),
 ]

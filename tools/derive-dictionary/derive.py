@@ -79,7 +79,14 @@ MAIN_OVERRIDES = {
     # Alone it is the colloquial "way, look" (咁樣, 咩樣, 個樣), joeng2; the
     # written joeng6 comes with its words (一樣, 這樣, 樣本).
     "樣": "joeng2",
+    # Read aloud, alone and in its words alike, it is ze5 far more often than
+    # the dictionaries' ze2; the chars table weighs ze5 and ze3 equally low, and
+    # the words table lists 這個, 這樣, 這些 with each of ze2, ze3 and ze5.
+    "這": "ze5",
 }
+
+# Overridden main readings that also decide between a word's listed variants.
+OVERRIDES_IN_WORDS = {"這"}
 
 # How much more a lower-ranked reading must be used in words to become main.
 OVERTURN = 2
@@ -204,7 +211,8 @@ def is_changed_tone(code, base):
 def choose_word_reading(word, variants, chars, own):
     """The reading of a word that the words table lists more than once.
 
-    No weights come with the words, so: the variant with the most changed tones
+    No weights come with the words, so: the variant that keeps the corrected
+    readings of OVERRIDES_IN_WORDS, then the one with the most changed tones
     (the word entry is there to record how the word is said, and a changed tone
     only exists in words), then the one whose syllables the chars table ranks
     highest for their characters, then file order.
@@ -217,12 +225,14 @@ def choose_word_reading(word, variants, chars, own):
 
     def key(index):
         codes = variants[index]
+        kept = sum(1 for char, code in zip(word, codes)
+                   if char in OVERRIDES_IN_WORDS and MAIN_OVERRIDES[char] == code)
         changed = sum(1 for char, code in zip(word, codes)
                       if own.get(char) and is_changed_tone(code, own[char][0]))
         score = 1.0
         for char, code in zip(word, codes):
             score *= weight(char, code)
-        return (-changed, -score, index)
+        return (-kept, -changed, -score, index)
 
     return variants[min(range(len(variants)), key=key)]
 
