@@ -146,7 +146,7 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
             continue;
         }
         end.word = static_cast<std::uint32_t>(w); // the row for now: words are numbered below
-        end.logProbability = std::log(builder.frequencies[w] + 1) - logTotal;
+        end.logProbability = static_cast<float>(std::log(builder.frequencies[w] + 1) - logTotal);
         use[node] = static_cast<std::uint64_t>(builder.frequencies[w]) + 1;
         const std::uint64_t bit = pairBit(builder.characters[first], builder.characters[first + 1]);
         words.m_pairFilter[bit >> 6] |= std::uint64_t{1} << (bit & 63);
@@ -202,7 +202,7 @@ void Words::renumberByUse(std::vector<std::uint64_t>& use)
     std::vector<std::uint32_t> parent(nodes, kRoot);
     for (const std::uint64_t entry : m_edges)
         if (entry != 0)
-            parent[entry & kChildMask] = static_cast<std::uint32_t>(entry >> kChildBits >> kCharacterBits);
+            parent[entry & kChildMask] = static_cast<std::uint32_t>(entry >> kPayloadBits >> kCharacterBits);
     for (std::size_t node = nodes; node-- > 1;)
         use[parent[node]] = std::max(use[parent[node]], use[node]);
 
@@ -229,13 +229,15 @@ void Words::renumberByUse(std::vector<std::uint64_t>& use)
     for (const std::uint64_t entry : edges) {
         if (entry == 0)
             continue;
-        const auto oldParent = static_cast<std::uint32_t>(entry >> kChildBits >> kCharacterBits);
-        const auto character = static_cast<char32_t>((entry >> kChildBits) & ((1u << kCharacterBits) - 1));
+        const auto oldParent = static_cast<std::uint32_t>(entry >> kPayloadBits >> kCharacterBits);
+        const auto character = static_cast<char32_t>((entry >> kPayloadBits) & ((1u << kCharacterBits) - 1));
+        const std::uint32_t newChild = newId[entry & kChildMask];
         const std::uint64_t key = edgeKey(newId[oldParent], character);
         std::uint64_t slot = firstSlot(key);
         while (m_edges[slot] != 0)
             slot = (slot + 1) & m_edgeMask;
-        m_edges[slot] = (key << kChildBits) | newId[entry & kChildMask];
+        const std::uint32_t endsWord = m_nodeWords[newChild].word != kNoWord ? kEndsWord : 0;
+        m_edges[slot] = (key << kPayloadBits) | endsWord | newChild;
     }
     m_firstCharacterNode.assign(0x10000, kNoNode);
     for (char32_t c = 1; c < 0x10000; ++c)
@@ -249,11 +251,11 @@ std::uint32_t Words::insertChild(std::uint32_t node, char32_t c)
         const std::uint64_t entry = m_edges[slot];
         if (entry == 0) {
             const auto added = static_cast<std::uint32_t>(m_nodeWords.size());
-            m_edges[slot] = (key << kChildBits) | (added & kChildMask);
+            m_edges[slot] = (key << kPayloadBits) | (added & kChildMask);
             m_nodeWords.emplace_back();
             return added;
         }
-        if ((entry >> kChildBits) == key)
+        if ((entry >> kPayloadBits) == key)
             return static_cast<std::uint32_t>(entry & kChildMask);
     }
 }
@@ -267,8 +269,8 @@ std::uint32_t Words::child(std::uint32_t node, char32_t c) const
         const std::uint64_t entry = m_edges[slot];
         if (entry == 0)
             return kNoNode;
-        if ((entry >> kChildBits) == key)
-            return static_cast<std::uint32_t>(entry & kChildMask);
+        if ((entry >> kPayloadBits) == key)
+            return static_cast<std::uint32_t>(entry & kPayloadMask);
     }
 }
 

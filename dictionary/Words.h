@@ -60,14 +60,15 @@ public:
             if (i + kEdgeDistance + 1 < length && mayBeginWord(first[i + kEdgeDistance], first[i + kEdgeDistance + 1]))
                 prefetchEdge(rootChild(first[i + kEdgeDistance]), first[i + kEdgeDistance + 1]);
             const std::uint32_t node = mayBeginWord(first[i], first[i + 1]) ? rootChild(first[i]) : kNoNode;
-            secondNodes[i] = node == kNoNode ? kNoNode : child(node, first[i + 1]);
+            secondNodes[i] = node == kNoNode ? kNoNode : child(node & kChildMask, first[i + 1]);
         }
         constexpr std::size_t kNodeDistance = 8;
         for (std::size_t i = length - 1; i-- > 0;) {
             if (i >= kNodeDistance) {
                 const std::size_t ahead = i - kNodeDistance;
                 if (const std::uint32_t node = secondNodes[ahead]; node != kNoNode) {
-                    __builtin_prefetch(&m_nodeWords[node]);
+                    if (node & kEndsWord)
+                        __builtin_prefetch(&m_nodeWords[node & kChildMask]);
                     if (ahead + 2 < length)
                         prefetchEdge(node, first[ahead + 2]);
                 }
@@ -76,11 +77,13 @@ public:
             for (std::size_t size = 2;; ++size) {
                 if (node == kNoNode)
                     break;
-                if (const NodeWord& end = m_nodeWords[node]; end.word != kNoWord)
+                if (node & kEndsWord) {
+                    const NodeWord& end = m_nodeWords[node & kChildMask];
                     found(i, size, end.word, end.logProbability);
+                }
                 if (i + size == length)
                     break;
-                node = child(node, first[i + size]);
+                node = child(node & kChildMask, first[i + size]);
             }
         }
     }
@@ -133,17 +136,22 @@ private:
     void prefetchEdge(std::uint32_t node, char32_t c) const
     {
         if (node != kNoNode)
-            __builtin_prefetch(&m_edges[firstSlot(edgeKey(node, c))]);
+            __builtin_prefetch(&m_edges[firstSlot(edgeKey(node & kChildMask, c))]);
     }
     static std::uint64_t edgeKey(std::uint32_t node, char32_t c) { return (std::uint64_t{node} << kCharacterBits) | c; }
     std::uint64_t firstSlot(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> m_slotShift; }
 
     // The trie: each edge (node, character) -> child is one 64-bit entry of an open-addressing
-    // table, the key in the upper 42 bits and the child in the lower 22 (0 marks a free slot:
-    // no edge has key 0). Entries are small so that a book's look-ups stay in the cache; the
-    // children of the root are a direct table by code point for the Basic Multilingual Plane.
-    static constexpr int kChildBits = 22;
-    static constexpr std::uint64_t kChildMask = (std::uint64_t{1} << kChildBits) - 1;
+    // table, the key in the upper 42 bits, then a bit set when the child ends a word, then the
+    // child in the lower 21 (0 marks a free slot: no edge has key 0). Entries are small so that
+    // a book's look-ups stay in the cache, and the bit spares a read of the node's word where
+    // none ends; the children of the root are a direct table by code point for the Basic
+    // Multilingual Plane. A child as child() returns it carries the bit too.
+    static constexpr int kChildBits = 21;
+    static constexpr std::uint32_t kChildMask = (std::uint32_t{1} << kChildBits) - 1;
+    static constexpr std::uint32_t kEndsWord = std::uint32_t{1} << kChildBits;
+    static constexpr int kPayloadBits = kChildBits + 1;
+    static constexpr std::uint64_t kPayloadMask = (std::uint64_t{1} << kPayloadBits) - 1;
     static constexpr int kCharacterBits = 21;
     static constexpr int kPairFilterBits = 21;
     std::vector<std::uint64_t> m_edges;
@@ -152,10 +160,10 @@ private:
     std::vector<std::uint32_t> m_firstCharacterNode; // below U+10000: the root's child, or kNoNode
     std::vector<std::uint64_t> m_pairFilter;         // the first two characters of the words, hashed
     // Per node: the word that ends there, or kNoWord, with its score beside it, so that a
-    // look-up reads one place.
+    // look-up reads one place; a float is precise enough for a score and halves the table.
     struct NodeWord {
         std::uint32_t word = kNoWord;
-        double logProbability = 0;
+        float logProbability = 0;
     };
     std::vector<NodeWord> m_nodeWords;
 
