@@ -9,7 +9,7 @@
 
 namespace voxlinga {
 
-void PronunciationModel::setPronunciations(std::vector<Pronunciation> pronunciations, QStringList syllables)
+void PronunciationModel::setPronunciations(OutputVector<Pronunciation> pronunciations, QStringList syllables)
 {
     beginResetModel();
     m_pronunciations = std::move(pronunciations);

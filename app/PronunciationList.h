@@ -23,13 +23,13 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // The rows of a conversion: its pronunciation list and the syllables it refers to.
-    void setPronunciations(std::vector<Pronunciation> pronunciations, QStringList syllables);
+    void setPronunciations(OutputVector<Pronunciation> pronunciations, QStringList syllables);
     void clear();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<Pronunciation> m_pronunciations;
+    OutputVector<Pronunciation> m_pronunciations;
     QStringList m_syllables;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <memory>
@@ -30,6 +31,18 @@ void appendAnnotation(QString& text, char32_t character, const QString& syllable
     text.append(QLatin1Char('('));
     text.append(syllable);
     text.append(QLatin1Char(')'));
+}
+
+// Copies a short text (an annotation, some ten units) into place. In steps of four units
+// the compiler writes inline: a library call per annotation cost a book more than the copying.
+void copyShort(const QString& text, QChar* out)
+{
+    const QChar* from = text.constData();
+    qsizetype left = text.size();
+    for (; left >= 4; left -= 4, from += 4, out += 4)
+        std::memcpy(out, from, 4 * sizeof(QChar));
+    for (; left > 0; --left)
+        *out++ = *from++;
 }
 
 // What one character contributes, worked out once per conversion however often it
@@ -250,7 +263,7 @@ struct TextPart {
             std::uint32_t played = first;
             // An annotation is the character (one or two UTF-16 units), "(", the syllable, ")".
             const qsizetype width = QChar::requiresSurrogates(character.character) ? 2 : 1;
-            std::copy(character.annotations.cbegin(), character.annotations.cend(), out);
+            copyShort(character.annotations, out);
             for (const std::uint32_t syllable : character.syllables) {
                 const bool inContext = syllable == f.contextSyllable;
                 if (inContext)

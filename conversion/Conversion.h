@@ -4,6 +4,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace voxlinga {
@@ -11,9 +15,32 @@ namespace voxlinga {
 class Dictionary;
 class Words;
 
+// Makes the elements that resize() adds without zeroing them. A book's outputs are sized
+// first and then filled on several threads: zeroing some 20 MB beforehand, on one thread,
+// would be wasted work.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    template <typename U> void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Arguments> void construct(U* place, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
+// A vector of a conversion's output: resize() leaves its new elements to be written.
+template <typename T> using OutputVector = std::vector<T, UninitialisedAllocator<T>>;
+
 // One reading found in the text: one entry of the pronunciation list. No member
-// initializers: a trivial type lets a book's list of hundreds of thousands be sized with
-// one memset (`Pronunciation{}` is still all zero).
+// initializers: a trivial type lets a book's list of hundreds of thousands be sized
+// without touching it (`Pronunciation{}` is still all zero).
 struct Pronunciation {
     char32_t character;
     std::uint32_t syllable; // index into ReadAllPlaces::syllables
@@ -25,15 +52,15 @@ struct Pronunciation {
 // lies. The window keeps it once the text and the pronunciation list have gone to their
 // boxes.
 struct ReadAllPlaces {
-    QStringList syllables;               // every syllable used, as the dictionary stores it
-    std::vector<std::uint32_t> playList; // indices into syllables
+    QStringList syllables;                // every syllable used, as the dictionary stores it
+    OutputVector<std::uint32_t> playList; // indices into syllables
     // Per play list entry: the pronunciation read-all speaks there (the character's first
     // one when its reading in context is none of its buttons).
-    std::vector<std::uint32_t> playedPronunciations;
+    OutputVector<std::uint32_t> playedPronunciations;
     // Per play list entry: the character's first pronunciation (its readings follow it).
-    std::vector<std::uint32_t> firstPronunciations;
+    OutputVector<std::uint32_t> firstPronunciations;
     // Per pronunciation: where its annotation starts in the annotated text.
-    std::vector<std::uint32_t> annotationStarts;
+    OutputVector<std::uint32_t> annotationStarts;
     qsizetype annotatedSize = 0; // the annotated text's length, kept when the text is handed on
 
     // The play list as the names the sound bank is asked for.
@@ -50,7 +77,7 @@ struct ReadAllPlaces {
 // thousand different syllables.
 struct ConversionResult {
     QString annotatedText;
-    std::vector<Pronunciation> pronunciations; // in text order, a character's readings in store order
+    OutputVector<Pronunciation> pronunciations; // in text order, a character's readings in store order
     ReadAllPlaces places;
 
     const QString& syllableOf(const Pronunciation& pronunciation) const

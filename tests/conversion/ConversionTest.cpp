@@ -196,8 +196,8 @@ TEST(ReadingInContext, MarksTheButtonOfTheReadingSpokenAndKeepsEveryReadingInSto
     EXPECT_EQ(result.annotatedText, QStringLiteral("銀(ngan4)行(hang4)行(hong4)行(haang4)"));
     EXPECT_EQ(buttons, (QStringList{"銀(ngan4)", "行(hang4)", "行(hong4)", "行(haang4)"}));
     EXPECT_EQ(marked, (QStringList{"銀(ngan4)", "行(hong4)"}));
-    EXPECT_EQ(result.places.playedPronunciations, (std::vector<std::uint32_t>{0, 2}));
-    EXPECT_EQ(result.places.annotationStarts, (std::vector<std::uint32_t>{0, 8, 16, 24}));
+    EXPECT_EQ(result.places.playedPronunciations, (OutputVector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(result.places.annotationStarts, (OutputVector<std::uint32_t>{0, 8, 16, 24}));
     // From a place in the annotated text back to its button and its character.
     const std::pair<qsizetype, qsizetype> places[] = {{0, 0}, {7, 0}, {8, 1}, {23, 2}, {32, 3}, {33, -1}, {-1, -1}};
     for (const auto& [at, row] : places)
