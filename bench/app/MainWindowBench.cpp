@@ -1,6 +1,7 @@
 // The window side of the figures: start-up to a shown, ready window next to a bare
 // Qt main window, and a whole book converted and shown, with the process's peak memory.
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; with xcb, start-up is
+// timed as on a desktop, the X server's and the window manager's part included.
 #include "BookText.h"
 #include "ProgramFolder.h"
 #include "StartupProbe.h"
