@@ -203,8 +203,11 @@ void Words::renumberByUse(std::vector<std::uint64_t>& use)
     for (const std::uint64_t entry : m_edges)
         if (entry != 0)
             parent[entry & kChildMask] = static_cast<std::uint32_t>(entry >> kPayloadBits >> kCharacterBits);
-    for (std::size_t node = nodes; node-- > 1;)
+    std::vector<bool> hasChildren(nodes, false);
+    for (std::size_t node = nodes; node-- > 1;) {
         use[parent[node]] = std::max(use[parent[node]], use[node]);
+        hasChildren[parent[node]] = true;
+    }
 
     // Most used first, in insertion order among equals; the root stays node 0.
     std::vector<std::uint64_t> order;
@@ -237,7 +240,8 @@ void Words::renumberByUse(std::vector<std::uint64_t>& use)
         while (m_edges[slot] != 0)
             slot = (slot + 1) & m_edgeMask;
         const std::uint32_t endsWord = m_nodeWords[newChild].word != kNoWord ? kEndsWord : 0;
-        m_edges[slot] = (key << kPayloadBits) | endsWord | newChild;
+        const std::uint32_t parentOfOthers = hasChildren[entry & kChildMask] ? kHasChildren : 0;
+        m_edges[slot] = (key << kPayloadBits) | parentOfOthers | endsWord | newChild;
     }
     m_firstCharacterNode.assign(0x10000, kNoNode);
     for (char32_t c = 1; c < 0x10000; ++c)

@@ -69,7 +69,7 @@ public:
                 if (const std::uint32_t node = secondNodes[ahead]; node != kNoNode) {
                     if (node & kEndsWord)
                         __builtin_prefetch(&m_nodeWords[node & kChildMask]);
-                    if (ahead + 2 < length)
+                    if (ahead + 2 < length && (node & kHasChildren))
                         prefetchEdge(node, first[ahead + 2]);
                 }
             }
@@ -81,7 +81,7 @@ public:
                     const NodeWord& end = m_nodeWords[node & kChildMask];
                     found(i, size, end.word, end.logProbability);
                 }
-                if (i + size == length)
+                if (i + size == length || !(node & kHasChildren))
                     break;
                 node = child(node & kChildMask, first[i + size]);
             }
@@ -142,15 +142,17 @@ private:
     std::uint64_t firstSlot(std::uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> m_slotShift; }
 
     // The trie: each edge (node, character) -> child is one 64-bit entry of an open-addressing
-    // table, the key in the upper 42 bits, then a bit set when the child ends a word, then the
-    // child in the lower 21 (0 marks a free slot: no edge has key 0). Entries are small so that
-    // a book's look-ups stay in the cache, and the bit spares a read of the node's word where
-    // none ends; the children of the root are a direct table by code point for the Basic
-    // Multilingual Plane. A child as child() returns it carries the bit too.
-    static constexpr int kChildBits = 21;
+    // table: the key in the upper 41 bits, then a bit set when the child has children of its
+    // own, one set when it ends a word, and the child in the lower 20 (0 marks a free slot: no
+    // edge has key 0). Entries are small so that a book's look-ups stay in the cache, and the
+    // bits spare a look-up below a leaf and a read of the node's word where none ends. The
+    // children of the root are a direct table by code point for the Basic Multilingual Plane.
+    // A child as child() returns it carries both bits.
+    static constexpr int kChildBits = 20;
     static constexpr std::uint32_t kChildMask = (std::uint32_t{1} << kChildBits) - 1;
     static constexpr std::uint32_t kEndsWord = std::uint32_t{1} << kChildBits;
-    static constexpr int kPayloadBits = kChildBits + 1;
+    static constexpr std::uint32_t kHasChildren = std::uint32_t{1} << (kChildBits + 1);
+    static constexpr int kPayloadBits = kChildBits + 2;
     static constexpr std::uint64_t kPayloadMask = (std::uint64_t{1} << kPayloadBits) - 1;
     static constexpr int kCharacterBits = 21;
     static constexpr int kPairFilterBits = 21;
