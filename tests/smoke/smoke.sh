@@ -62,7 +62,14 @@ start() {
 # Presses Esc in the window and waits for the program to end well.
 press_escape() {
   if [ "$mode" = --window-manager ]; then
-    xdotool windowactivate --sync "$window" key Escape
+    # Activation fails while the window manager has not yet given the window its desktop.
+    local activated=
+    for _ in $(seq 50); do
+      xdotool windowactivate --sync "$window" 2>/dev/null && activated=1 && break
+      sleep 0.1
+    done
+    [ -n "$activated" ] || fail "the window could not be activated"
+    xdotool key Escape
   else
     # No window manager: give the window the keyboard focus by hand.
     for _ in 1 2 3; do
@@ -87,7 +94,8 @@ frame_position() {
   x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
   y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
   extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
-  [ -n "$extents" ] || extents="0, 0, 0, 0"
+  # Not framed yet: no position to compare.
+  [ -n "$extents" ] || { echo "unframed"; return; }
   IFS=', ' read -r left _ top _ <<<"$extents"
   echo "$((x - left)),$((y - top))"
 }
