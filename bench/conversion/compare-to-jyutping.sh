@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The conversion core and the npm package to-jyutping on the same book, side by side.
-# Usage: bench/conversion/compare-to-jyutping.sh BUILD_DIR
+# Usage: [ROUNDS=3] bench/conversion/compare-to-jyutping.sh BUILD_DIR
 set -euo pipefail
 build=${1:-build}
 build=$(cd "$build" && pwd)
