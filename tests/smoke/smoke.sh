@@ -17,11 +17,12 @@ fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1;
 
 # Xvfb picks a free display itself and writes its number once it accepts clients: no race with a server that
 # another test is still shutting down.
+: >"$work/display" # there before Xvfb's shell opens it, so that reading it cannot fail
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=
 for _ in $(seq 600); do
-  display=$(cat "$work/display")
+  display=$(cat "$work/display" 2>/dev/null || true)
   [ -n "$display" ] && break
   sleep 0.1
 done
@@ -55,7 +56,14 @@ fi
 start() {
   "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Voxlinga$' | head -n 1) || true
+  # xdotool ends with an X error when a window it is looking at goes away meanwhile (the frame
+  # of the previous start's window, say), so the search is repeated rather than left waiting.
+  window=
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Voxlinga$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
   [ -n "$window" ] || fail "the window never appeared"
 }
 
