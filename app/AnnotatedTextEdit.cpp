@@ -58,7 +58,8 @@ bool isBackspace(QKeyEvent* event)
 
 } // namespace
 
-AnnotatedTextEdit::AnnotatedTextEdit(QWidget* parent) : QPlainTextEdit(parent)
+AnnotatedTextEdit::AnnotatedTextEdit(QWidget* parent)
+    : QPlainTextEdit(parent), m_editStart(document()), m_editEnd(document())
 {
     // Always shown, so the width that lines wrap at never changes with the text's length.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -336,8 +337,6 @@ void AnnotatedTextEdit::noteEdit(int position, int removed, int added)
         return;
     const int end = std::min(position + added, document()->characterCount() - 1);
     if (!m_mendPending) {
-        m_editStart = QTextCursor(document());
-        m_editEnd = QTextCursor(document());
         m_editStart.setPosition(position);
         m_editEnd.setPosition(end);
         m_mendPending = true;

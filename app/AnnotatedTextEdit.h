@@ -65,7 +65,10 @@ private:
     qreal m_wrappedAt = -1; // the width the cuts were made for
     bool m_mending = false;
     bool m_mendPending = false;
-    QTextCursor m_editStart; // what edits changed since the cuts were last mended
+    // What edits changed since the cuts were last mended. Made once and only moved: a cursor made
+    // or dropped while the document reports a change is one the document may go on to touch after
+    // it is gone (clearing the box restores its list of cursors when it is done).
+    QTextCursor m_editStart;
     QTextCursor m_editEnd;
     // The mendings in the undo history, as the undo steps before and after each.
     std::vector<std::pair<int, int>> m_mendings;

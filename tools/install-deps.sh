@@ -16,6 +16,7 @@ packages=(
   manpages-zh opencc
   nodejs
   clang clang-format libclang-rt-14-dev
+  valgrind
 )
 missing=()
 for p in "${packages[@]}"; do

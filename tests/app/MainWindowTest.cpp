@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -165,6 +167,14 @@ void dragVertically(QWidget* widget, int y, int dy)
     send(QEvent::MouseButtonPress, from, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// Chinese text comes from an input method, not as key presses.
+void commitFromInputMethod(QWidget* box, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
 }
 
 } // namespace
@@ -515,6 +525,49 @@ private slots:
         const QRect character = memo->cursorRect(memo->cursorForRange(15, 0)); // 行 of 行(hang4)
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier, character.center() + QPoint(2, 0));
         QTRY_COMPARE(written->written(), pcmOf("HANG4"));
+    }
+
+    // Typing, pasting, deleting and undoing in either box between conversions, as a learner does it
+    // from the keyboard. Each conversion empties the lower box while it still tracks the last edit;
+    // the memory checker pass runs this case too, where a stale cursor shows as an invalid access.
+    void editsInEitherBoxBetweenConversionsKeepTheWindowWhole()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        input->setPlainText(QStringLiteral("天行"));
+        QApplication::clipboard()->setText(QStringLiteral("行天"));
+        const QList<std::function<void(QWidget*)>> edits = {
+            [](QWidget* box) { QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("天"), {}); },
+            [](QWidget* box) { commitFromInputMethod(box, QStringLiteral("行")); },
+            [](QWidget* box) { QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); },
+            [](QWidget* box) { QTest::keyClick(box, Qt::Key_Backspace); },
+            [](QWidget* box) { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); },
+            [](QWidget* box) {
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_Delete);
+            },
+        };
+        for (int round = 0; round < 8; ++round) {
+            QWidget* box = round % 3 == 2 ? static_cast<QWidget*>(input) : memo;
+            box->setFocus();
+            QTest::mouseClick(static_cast<QAbstractScrollArea*>(box)->viewport(), Qt::LeftButton);
+            edits[round % edits.size()](box);
+            edits[(round + 1) % edits.size()](box);
+            QTest::keyClick(&window, Qt::Key_F2);
+            if (round % 2 == 1)
+                QTest::keyClick(&window, Qt::Key_F5);
+            QTest::keyClick(memo, Qt::Key_End);
+            commitFromInputMethod(memo, QStringLiteral("文"));
+            QTest::keyClick(&window, Qt::Key_F6);
+        }
+        input->setPlainText(QStringLiteral("天行"));
+        QTest::keyClick(&window, Qt::Key_F2);
+        QCOMPARE(memo->annotatedText(), QStringLiteral("天(tin1)行(hang4)行(hong4)"));
     }
 
     void tabGoesRoundTheTwoBoxesAndTheButtons()
