@@ -11,6 +11,7 @@
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
 #include "TFrm_About.h"
+#include "WindowManagerHints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -337,6 +338,7 @@ void TForm1::FormCreate()
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    forbidResizing(this); // before the window is mapped, so the frame never offers to maximise
     // The words are not needed before the first conversion: they load once the window is
     // on screen, so that start-up does not wait for them.
     if (!m_startupFailed && windowHandle())

@@ -133,6 +133,21 @@ if [ "$mode" != --window-manager ]; then
   exit 0
 fi
 
+# A window of fixed size: neither its own hints nor what the window manager allows offer resizing or maximising.
+start
+for _ in $(seq 50); do
+  allowed=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
+  [[ "$allowed" == *_NET_WM_ACTION_MOVE* ]] && break
+  sleep 0.1
+done
+[[ "$allowed" == *_NET_WM_ACTION_MOVE* ]] || fail "the window manager set no allowed actions: $allowed"
+[[ "$allowed" != *MAXIMIZE* && "$allowed" != *_NET_WM_ACTION_RESIZE* ]] || fail "the window may be resized: $allowed"
+read -r _ functions _ < <(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ,)
+(( (functions & 1) == 0 && (functions & 2) == 0 && (functions & 16) == 0 )) ||
+  fail "the window's Motif hints offer resizing or maximising: functions $functions"
+press_escape
+echo "fixed size: no resizing or maximising offered"
+
 printf '[MainForm]\nLeft=100\nTop=100\n' >"$settings"
 cp "$settings" "$work/stored.ini"
 for cycle in 1 2 3; do
