@@ -19,6 +19,10 @@ constexpr int kOverlapMs = 8;
 // Where the kept onset meets the shortened rest, and at the very end: short fades
 // that keep a seam from clicking.
 constexpr int kSeamMs = 5;
+// SoundTouch's output starts a little late (a few milliseconds, depending on its
+// settings); the shortened rest is taken from where it best continues the onset,
+// searched this far in.
+constexpr int kAlignMs = 10;
 // The voice begins at the first sample that reaches this share of the loudest one.
 constexpr float kVoiceShare = 0.1f;
 
@@ -95,6 +99,29 @@ std::vector<float> stretch(const float* samples, int frameCount, const AudioForm
     return out;
 }
 
+// How far into `faster` the sound best matches the start of `rest`: the lag, up to
+// `search` frames, of the highest normalised correlation over `window` frames.
+int alignment(const float* rest, const float* faster, int channels, int window, int search)
+{
+    int best = 0;
+    double bestScore = -2;
+    for (int lag = 0; lag <= search; ++lag) {
+        double xy = 0, xx = 0, yy = 0;
+        for (int i = 0; i < window * channels; ++i) {
+            const double x = rest[i], y = faster[std::size_t(lag) * std::size_t(channels) + std::size_t(i)];
+            xy += x * y;
+            xx += x * x;
+            yy += y * y;
+        }
+        const double score = xy / std::sqrt(xx * yy + 1e-12);
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 Recording shortened(const Recording& recording)
@@ -116,8 +143,11 @@ Recording shortened(const Recording& recording)
     const int restLength = int(std::lround(rest / tempo));
     const int seam = std::min(frames(format, std::chrono::milliseconds(kSeamMs)), std::min(rest, restLength));
 
-    const std::vector<float> faster =
-        stretch(samples.data() + std::size_t(kept) * std::size_t(channels), rest, format, tempo, restLength);
+    const float* restStart = samples.data() + std::size_t(kept) * std::size_t(channels);
+    const int search = frames(format, std::chrono::milliseconds(kAlignMs));
+    const std::vector<float> stretched = stretch(restStart, rest, format, tempo, restLength + search);
+    const int lag = alignment(restStart, stretched.data(), channels, std::min({seam * 2, rest, restLength}), search);
+    const float* faster = stretched.data() + std::size_t(lag) * std::size_t(channels);
     std::vector<float> out(samples.begin(), samples.begin() + std::ptrdiff_t(kept + seam) * channels);
     out.resize(std::size_t(kept + restLength) * std::size_t(channels));
     for (int frame = 0; frame < restLength; ++frame) {

@@ -126,6 +126,24 @@ TEST_P(ReadingPaceTone, KeepsThePitchAlongTheSyllable)
     }
 }
 
+// Where the kept onset ends, the shortened rest goes on in step with it: the 10 ms
+// after the seam match the recording's own, so nothing clicks there.
+TEST_P(ReadingPaceTone, GoesOnFromTheOnsetWithoutAJump)
+{
+    const ToneCase& c = GetParam();
+    const Recording original = voicedSyllable(800, c.fromHz, c.toHz, c.format);
+    const std::vector<double> before = samplesOf(original);
+    const std::vector<double> after = samplesOf(readingPace::shortened(original));
+    const int seam = c.format.sampleRate * int(30 + readingPace::kOnset.count()) / 1000;
+    double xy = 0, xx = 0, yy = 0;
+    for (int i = seam; i < seam + c.format.sampleRate / 100; ++i) {
+        xy += before[std::size_t(i)] * after[std::size_t(i)];
+        xx += before[std::size_t(i)] * before[std::size_t(i)];
+        yy += after[std::size_t(i)] * after[std::size_t(i)];
+    }
+    EXPECT_GT(xy / std::sqrt(xx * yy), 0.95);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tones, ReadingPaceTone,
                          testing::Values(ToneCase{"LowLevel", 110, 110, kBankFormat},
                                          ToneCase{"HighLevel", 220, 220, kBankFormat},
