@@ -2,7 +2,7 @@
 // measured at the null sink of a PulseAudio server the program starts itself:
 //   build/bench_sound --benchmark_counters_tabular=true
 //   build/bench_sound --bank=FOLDER        # a folder of NAME.wav recordings instead of the built-in bank
-//   build/bench_sound --pace-of=FILE...    # read-all's seconds per syllable on each file's syllables
+//   build/bench_sound --pace-of=FILE       # (repeatable) read-all's seconds per syllable on the file's syllables
 //                                          # (Jyutping separated by white space, e.g. the second column
 //                                          # of voxlinga-dict annotate --read-all)
 // A sample counts as heard when the server mixes it into the sink, as the sink's
@@ -72,19 +72,23 @@ struct Player {
     }
 };
 
-// From playSyllable() to the syllable's first sample at the sink. Only the first
-// 70 ms are matched, so a later glitch does not hide the start; a start not heard
-// whole (the stream ran dry on a busy machine) counts as glitched.
-void ButtonToFirstSample(benchmark::State& state)
+// From playSyllable() (a button) or playAll() (read-all, which shortens the syllable
+// first) to the syllable's first sample at the sink. Only the first 70 ms are
+// matched, so a later glitch does not hide the start; a start not heard whole (the
+// stream ran dry on a busy machine) counts as glitched.
+void FirstSample(benchmark::State& state, Pace pace)
 {
-    const QByteArray start = pcmOf("BAA6").left(770);
+    const QByteArray start = (pace == Pace::Reading ? readAllPcmOf("BAA6") : pcmOf("BAA6")).left(770);
     Player player;
     std::vector<double> latencies;
     int glitched = 0;
     for (auto _ : state) {
         const qsizetype from = recorder->samples().size();
         const auto pressed = std::chrono::steady_clock::now();
-        player.player.playSyllable("BAA6");
+        if (pace == Pace::Reading)
+            player.player.playAll({"BAA6"});
+        else
+            player.player.playSyllable("BAA6");
         player.waitUntilDone();
         const std::optional<qsizetype> at = recorder->waitForSound(start, std::max<qsizetype>(0, from - 2000));
         if (!at) {
@@ -102,6 +106,16 @@ void ButtonToFirstSample(benchmark::State& state)
     state.counters["min_ms"] = latencies.front() * 1000;
     state.counters["median_ms"] = latencies[latencies.size() / 2] * 1000;
     state.counters["max_ms"] = latencies.back() * 1000;
+}
+
+void ButtonToFirstSample(benchmark::State& state)
+{
+    FirstSample(state, Pace::Whole);
+}
+
+void ReadAllToFirstSample(benchmark::State& state)
+{
+    FirstSample(state, Pace::Reading);
 }
 
 // The silence read-all adds between syllables beyond what their files hold. A list
@@ -203,6 +217,7 @@ void StopDuringReadAll(benchmark::State& state)
 
 BENCHMARK(StopDuringReadAll)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ButtonToFirstSample)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAllToFirstSample)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAllGap)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
