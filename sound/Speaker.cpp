@@ -31,7 +31,7 @@ void Speaker::append(const QStringList& names, const SyllableStarted& started, P
             return;
         std::optional<Recording> recording = m_bank.find(names[index]);
         if (pace == Pace::Reading)
-            // A few milliseconds of work, done while the stream still holds the syllable before.
+            // Under a millisecond of work, done while the stream still holds the syllable before.
             recording = readingPace::shortened(recording ? *recording : m_bank.fallback());
         write(recording ? *recording : m_bank.fallback(), [&] {
             if (started)
