@@ -24,12 +24,15 @@ void Speaker::playSyllable(const QString& name)
     finish();
 }
 
-void Speaker::append(const QStringList& names, const SyllableStarted& started)
+void Speaker::append(const QStringList& names, const SyllableStarted& started, Pace pace)
 {
     for (int index = 0; index < names.size(); ++index) {
         if (isCancelled())
             return;
-        const std::optional<Recording> recording = m_bank.find(names[index]);
+        std::optional<Recording> recording = m_bank.find(names[index]);
+        if (pace == Pace::Reading)
+            // Under a millisecond of work, done while the stream still holds the syllable before.
+            recording = readingPace::shortened(recording ? *recording : m_bank.fallback());
         write(recording ? *recording : m_bank.fallback(), [&] {
             if (started)
                 started(index, m_output.latency());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadingPace.h"
 #include "Recording.h"
 
 #include <QStringList>
@@ -24,8 +25,8 @@ public:
     Speaker(const Speaker&) = delete;
     Speaker& operator=(const Speaker&) = delete;
 
-    // Plays one syllable and returns when it has been heard; a name the bank does
-    // not hold plays the bank's fallback. Throws AudioError.
+    // Plays one syllable, its whole recording, and returns when it has been heard; a
+    // name the bank does not hold plays the bank's fallback. Throws AudioError.
     void playSyllable(const QString& name);
 
     // Called as syllable `index` of an append() begins to be written; it is heard about
@@ -33,8 +34,8 @@ public:
     using SyllableStarted = std::function<void(int index, std::chrono::milliseconds heardIn)>;
 
     // Writes the recordings of `names` behind what is already in the stream, opening
-    // it when needed. Throws AudioError.
-    void append(const QStringList& names, const SyllableStarted& started = {});
+    // it when needed, whole or at the reading pace. Throws AudioError.
+    void append(const QStringList& names, const SyllableStarted& started = {}, Pace pace = Pace::Whole);
     // Waits until the stream has been heard (unless cancelled), then closes it. Throws AudioError.
     void finish();
     // Closes the stream at once, dropping what has not been heard yet.

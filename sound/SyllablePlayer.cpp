@@ -25,6 +25,7 @@ struct SyllablePlayer::Shared {
     struct Request {
         quint64 id;
         QStringList names;
+        Pace pace = Pace::Whole;
     };
     std::deque<Request> queue;
     quint64 stops = 0; // under mutex: the player's stop count when the worker began
@@ -61,12 +62,12 @@ SyllablePlayer::~SyllablePlayer()
 
 quint64 SyllablePlayer::playSyllable(const QString& name)
 {
-    return enqueue({name});
+    return enqueue({name}, Pace::Whole);
 }
 
 quint64 SyllablePlayer::playAll(const QStringList& playList)
 {
-    return enqueue(playList);
+    return enqueue(playList, Pace::Reading);
 }
 
 void SyllablePlayer::stop()
@@ -92,7 +93,7 @@ void SyllablePlayer::stop()
     m_shared.reset();
 }
 
-quint64 SyllablePlayer::enqueue(const QStringList& names)
+quint64 SyllablePlayer::enqueue(const QStringList& names, Pace pace)
 {
     if (names.isEmpty())
         return 0;
@@ -107,7 +108,7 @@ quint64 SyllablePlayer::enqueue(const QStringList& names)
     const quint64 id = ++m_lastRequest;
     {
         const std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->queue.push_back({id, names});
+        m_shared->queue.push_back({id, names, pace});
         m_shared->stops = m_stops;
     }
     if (!m_worker.joinable())
@@ -167,11 +168,14 @@ void SyllablePlayer::run(std::shared_ptr<Shared> shared, SyllablePlayer* owner)
             try {
                 Shared::Request request;
                 while (takeRequest(&request)) {
-                    speaker.append(request.names, [&](int index, std::chrono::milliseconds heardIn) {
-                        report(
-                            *shared, owner, [owner, id = request.id, index] { emit owner->syllableStarted(id, index); },
-                            heardIn);
-                    });
+                    speaker.append(
+                        request.names,
+                        [&](int index, std::chrono::milliseconds heardIn) {
+                            report(
+                                *shared, owner,
+                                [owner, id = request.id, index] { emit owner->syllableStarted(id, index); }, heardIn);
+                        },
+                        request.pace);
                 }
                 speaker.finish();
                 shared->failureReported = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReadingPace.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -20,6 +22,9 @@ class SoundBank;
 // the worker plays the requests in the order they were made. Playing takes seconds,
 // and on Linux a window that does not answer for a few seconds is offered to be
 // killed, so the sound call never runs on the UI thread.
+//
+// Pace: a button press plays the syllable's whole recording; read-all plays each
+// syllable shortened to the pace of reading aloud (ReadingPace.h), on the worker.
 //
 // Order: a request is a whole play list (a button press is a list of one), copied
 // when it is made. F5 twice plays the list twice; a button pressed during read-all
@@ -50,11 +55,11 @@ public:
     ~SyllablePlayer() override;
 
 public slots:
-    // A pronunciation button: plays one syllable after whatever was asked before.
-    // Returns the request's number, as progress reports it.
+    // A pronunciation button: plays one syllable's whole recording after whatever was
+    // asked before. Returns the request's number, as progress reports it.
     quint64 playSyllable(const QString& name);
-    // Read all: plays the list, each name's recording straight after the previous one.
-    // Returns the request's number, or 0 for an empty list (no request).
+    // Read all: plays the list at the reading pace, each syllable straight after the
+    // previous one. Returns the request's number, or 0 for an empty list (no request).
     quint64 playAll(const QStringList& playList);
     // Drops every waiting request, cuts the current sound short and returns once the
     // worker has ended (within a few hundredths of a second), or after kStopPatience
@@ -74,7 +79,7 @@ private:
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 
     SyllablePlayer(const SoundBank& bank, OutputFactory makeOutput, QObject* parent);
-    quint64 enqueue(const QStringList& names);
+    quint64 enqueue(const QStringList& names, Pace pace);
     static void run(std::shared_ptr<Shared> shared, SyllablePlayer* owner);
     // Runs `call` on the UI thread unless a stop came first (or the player is gone).
     static void report(Shared& shared, SyllablePlayer* owner, std::function<void()> call,

@@ -1,17 +1,25 @@
-// How soon a syllable is heard and how seamless read-all is, measured at the null
-// sink of a PulseAudio server the program starts itself:
+// How soon a syllable is heard, how seamless read-all is and at what pace it reads,
+// measured at the null sink of a PulseAudio server the program starts itself:
 //   build/bench_sound --benchmark_counters_tabular=true
+//   build/bench_sound --bank=FOLDER        # a folder of NAME.wav recordings instead of the built-in bank
+//   build/bench_sound --pace-of=FILE       # (repeatable) read-all's seconds per syllable on the file's syllables
+//                                          # (Jyutping separated by white space, e.g. the second column
+//                                          # of voxlinga-dict annotate --read-all)
 // A sample counts as heard when the server mixes it into the sink, as the sink's
 // monitor shows; a hardware device adds its own buffer, which the server carves out
 // of the 40 ms the stream asks for.
 
 #include "PulseDaemon.h"
 #include "PulseOutput.h"
+#include "ReadingPace.h"
 #include "SoundBank.h"
 #include "SyllablePlayer.h"
 #include "TestSounds.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 
@@ -25,12 +33,23 @@ using namespace voxlinga::test;
 namespace {
 
 MonitorRecorder* recorder = nullptr;
+const SoundBank* bank = nullptr;
 
+// What a button plays of a syllable.
 const QByteArray& pcmOf(const QString& name)
 {
     static QHash<QString, QByteArray> cache;
     if (!cache.contains(name))
-        cache[name] = SoundBank::builtIn().find(name).value_or(SoundBank::builtIn().fallback()).pcm;
+        cache[name] = bank->find(name).value_or(bank->fallback()).pcm;
+    return cache[name];
+}
+
+// What read-all plays of it.
+const QByteArray& readAllPcmOf(const QString& name)
+{
+    static QHash<QString, QByteArray> cache;
+    if (!cache.contains(name))
+        cache[name] = readingPace::shortened(bank->find(name).value_or(bank->fallback())).pcm;
     return cache[name];
 }
 
@@ -42,30 +61,34 @@ struct Player {
 
     explicit Player(
         std::unique_ptr<CountedOutput> output = std::make_unique<CountedOutput>(std::make_unique<PulseOutput>()))
-        : device(output.get()), player(SoundBank::builtIn(), std::move(output))
+        : device(output.get()), player(*bank, std::move(output))
     {
     }
-    void waitUntilDone()
+    void waitUntilDone(std::chrono::seconds patience = std::chrono::seconds(30))
     {
         ++streams;
-        if (!waitFor([&] { return device->closes >= streams; }, std::chrono::seconds(30)))
-            throw std::runtime_error("playback did not end within 30 s");
+        if (!waitFor([&] { return device->closes >= streams; }, patience))
+            throw std::runtime_error("playback did not end in time");
     }
 };
 
-// From playSyllable() to the syllable's first sample at the sink. Only the first
-// 70 ms are matched, so a later glitch does not hide the start; a start not heard
-// whole (the stream ran dry on a busy machine) counts as glitched.
-void ButtonToFirstSample(benchmark::State& state)
+// From playSyllable() (a button) or playAll() (read-all, which shortens the syllable
+// first) to the syllable's first sample at the sink. Only the first 70 ms are
+// matched, so a later glitch does not hide the start; a start not heard whole (the
+// stream ran dry on a busy machine) counts as glitched.
+void FirstSample(benchmark::State& state, Pace pace)
 {
-    const QByteArray start = pcmOf("BAA6").left(770);
+    const QByteArray start = (pace == Pace::Reading ? readAllPcmOf("BAA6") : pcmOf("BAA6")).left(770);
     Player player;
     std::vector<double> latencies;
     int glitched = 0;
     for (auto _ : state) {
         const qsizetype from = recorder->samples().size();
         const auto pressed = std::chrono::steady_clock::now();
-        player.player.playSyllable("BAA6");
+        if (pace == Pace::Reading)
+            player.player.playAll({"BAA6"});
+        else
+            player.player.playSyllable("BAA6");
         player.waitUntilDone();
         const std::optional<qsizetype> at = recorder->waitForSound(start, std::max<qsizetype>(0, from - 2000));
         if (!at) {
@@ -85,6 +108,16 @@ void ButtonToFirstSample(benchmark::State& state)
     state.counters["max_ms"] = latencies.back() * 1000;
 }
 
+void ButtonToFirstSample(benchmark::State& state)
+{
+    FirstSample(state, Pace::Whole);
+}
+
+void ReadAllToFirstSample(benchmark::State& state)
+{
+    FirstSample(state, Pace::Reading);
+}
+
 // The silence read-all adds between syllables beyond what their files hold. A list
 // in which a syllable is not heard whole (the stream ran dry on a busy machine)
 // counts as glitched.
@@ -101,7 +134,8 @@ void ReadAllGap(benchmark::State& state)
         qsizetype end = std::max<qsizetype>(0, from - 2000);
         double worst = 0;
         for (int i = 0; i < list.size(); ++i) {
-            const std::optional<qsizetype> start = recorder->waitForSound(pcmOf(list[i]), i == 0 ? end : end - 55);
+            const QByteArray& pcm = readAllPcmOf(list[i]);
+            const std::optional<qsizetype> start = recorder->waitForSound(pcm, i == 0 ? end : end - 55);
             if (!start) {
                 ++glitched;
                 worst = 0;
@@ -109,12 +143,60 @@ void ReadAllGap(benchmark::State& state)
             }
             if (i > 0)
                 worst = std::max(worst, std::abs(double(*start - end)) / MonitorRecorder::kSampleRate);
-            end = *start + pcmOf(list[i]).size();
+            end = *start + pcm.size();
         }
         largest = std::max(largest, worst);
         state.SetIterationTime(worst);
     }
     state.counters["max_gap_ms"] = largest * 1000;
+    state.counters["glitched"] = glitched;
+}
+
+// Read-all's pace on a text: from the first sample of its first syllable to the last
+// of its last, over the number of syllables, as heard at the sink; next to it the
+// pace the whole recordings would give.
+void ReadAllPace(benchmark::State& state, const QStringList& list)
+{
+    Player player;
+    // Where the whole list was heard, from its first sample to its last; nothing when a
+    // syllable was not heard whole (a busy machine can let the stream run dry).
+    auto hear = [&]() -> std::optional<double> {
+        const qsizetype from = recorder->samples().size();
+        player.player.playAll(list);
+        player.waitUntilDone(std::chrono::seconds(30 + list.size()));
+        const std::optional<qsizetype> first =
+            recorder->waitForSound(readAllPcmOf(list.front()), std::max<qsizetype>(0, from - 2000));
+        if (!first)
+            return std::nullopt;
+        qsizetype last = *first;
+        for (int i = 1; i < list.size(); ++i) {
+            const std::optional<qsizetype> at =
+                recorder->waitForSound(readAllPcmOf(list[i]), last + readAllPcmOf(list[i - 1]).size() - 55);
+            if (!at)
+                return std::nullopt;
+            last = *at;
+        }
+        return double(last + readAllPcmOf(list.back()).size() - *first) / MonitorRecorder::kSampleRate;
+    };
+    double pace = 0;
+    int glitched = 0;
+    for (auto _ : state) {
+        std::optional<double> seconds = hear();
+        for (int attempt = 1; !seconds && attempt < 3; ++attempt) {
+            ++glitched;
+            seconds = hear();
+        }
+        if (!seconds)
+            return state.SkipWithError("the text was not heard whole in three attempts");
+        pace = *seconds / list.size();
+        state.SetIterationTime(*seconds);
+    }
+    qsizetype whole = 0;
+    for (const QString& name : list)
+        whole += pcmOf(name).size();
+    state.counters["syllables"] = list.size();
+    state.counters["s_per_syllable"] = pace;
+    state.counters["whole_s_per_syllable"] = double(whole) / MonitorRecorder::kSampleRate / list.size();
     state.counters["glitched"] = glitched;
 }
 
@@ -135,11 +217,43 @@ void StopDuringReadAll(benchmark::State& state)
 
 BENCHMARK(StopDuringReadAll)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ButtonToFirstSample)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadAllToFirstSample)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAllGap)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bank = &SoundBank::builtIn();
+    std::unique_ptr<SoundBank> folderBank;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--bank="))) {
+            folderBank =
+                std::make_unique<SoundBank>(arg.mid(7), QStringLiteral(":/voxlinga/sound/fallback/FALLBACK.wav"));
+            bank = folderBank.get();
+        } else if (arg.startsWith(QLatin1String("--pace-of="))) {
+            QFile file(arg.mid(10));
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "Cannot read %s\n", qPrintable(file.fileName()));
+                return 1;
+            }
+            const QStringList list =
+                QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (list.isEmpty())
+                continue;
+            benchmark::RegisterBenchmark(qPrintable("ReadAllPace/" + QFileInfo(file.fileName()).fileName()),
+                                         [list](benchmark::State& state) { ReadAllPace(state, list); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    argc = int(rest.size());
+    rest.push_back(nullptr);
+    argv = rest.data();
     benchmark::Initialize(&argc, argv);
     PulseDaemon daemon;
     const QString daemonError = daemon.start();

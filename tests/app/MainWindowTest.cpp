@@ -6,6 +6,7 @@
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
 #include "PronunciationList.h"
+#include "ReadingPace.h"
 #include "SoundBank.h"
 #include "SyllablePlayer.h"
 #include "TFrm_About.h"
@@ -153,6 +154,13 @@ QByteArray pcmOf(const char* syllable)
 {
     const auto recording = SoundBank::builtIn().find(QLatin1String(syllable));
     return recording ? recording->pcm : QByteArray("no recording of ") + syllable;
+}
+
+// What read-all plays of a syllable: its recording at the reading pace.
+QByteArray readAllPcmOf(const char* syllable)
+{
+    const auto recording = SoundBank::builtIn().find(QLatin1String(syllable));
+    return recording ? readingPace::shortened(*recording).pcm : QByteArray("no recording of ") + syllable;
 }
 
 // Presses the left button at y in the widget, moves by dy and lets go, as a mouse does.
@@ -406,7 +414,7 @@ private slots:
         QTRY_COMPARE(heard->written(), pcmOf("HONG4") + pcmOf("TIN1"));
         // Read all speaks only the first reading of each character.
         QTest::keyClick(&window, Qt::Key_F5);
-        QTRY_COMPARE(heard->written(), pcmOf("HONG4") + pcmOf("TIN1") + pcmOf("HANG4") + pcmOf("TIN1"));
+        QTRY_COMPARE(heard->written(), pcmOf("HONG4") + pcmOf("TIN1") + readAllPcmOf("HANG4") + readAllPcmOf("TIN1"));
     }
 
     void readAllHighlightsTheButtonOfEachSyllableItSpeaks()

@@ -62,9 +62,35 @@ OTHER_READINGS = [
 ]
 
 # Cantonese characters beyond code page 936 are in the table, with their main reading.
-BEYOND_CP936 = [("particle ga", "\u35ce", "ga3"), ("particle gaa", "\U000210C9", "gaa3"),
+BEYOND_CP936 = [("particle ga", "\u35ce", "gaa3"), ("particle gaa", "\U000210C9", "gaa3"),
                 ("lift", "\U000282E2", "lip1"), ("this", "\U00020D71", "ji1"),
                 ("lick", "\U000269F2", "loe1")]
+
+# Sentence particles that Rime spells with a bare "a" take the standard spelling said the
+# same way (same initial and tone), and the bare one is gone from their readings.
+PARTICLES = [("assertion", "\u35ce", "gaa3", "ga3"), ("done", "嘞", "laak3", "la3"),
+             ("change of state", "嚹", "laa4", "la4"), ("emphasis", "喇", "laa3", "la3"),
+             ("only", "咋", "zaa3", "za3"), ("question", "嗎", "maa1", "ma3"),
+             ("request", "啦", "laa1", "la1"), ("softener", "吖", "aa1", "a1")]
+
+# Words that end in such a particle, as cy.tsv reads them.
+PARTICLE_WORDS = [("走嘞", "zau2 laak3"), ("你幾好嗎", "nei5 gei2 hou2 maa3"),
+                  ("你几好吗", "nei5 gei2 hou2 maa3"), ("真嘎", "zan1 gaa4"), ("你坐啦", "nei5 co5 laa1")]
+
+
+def bare_with_standard(readings):
+    """The bare-"a" spellings among readings that a standard reading says the same way."""
+    def parts(py):
+        for initial in [""] + TABLE["initials"]:
+            if py[:-1].startswith(initial) and py[len(initial):-1] in TABLE["finals"]:
+                yield initial, py[len(initial):-1], py[-1]
+    out = []
+    for py in readings:
+        for initial, final, tone in parts(py):
+            if final == "a" and any(initial + f + tone in readings for f in ("aa", "aak", "ak")):
+                out.append(py)
+    return out
+
 
 # What is no Chinese character never reaches the table.
 ABSENT = [("Korean", "\uac00"), ("Latin", "a")]
@@ -148,6 +174,16 @@ class YyTable(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(self.readings.get(hz, [None])[0], py)
 
+    def test_particles_in_standard_spelling(self):
+        for name, hz, main, bare in PARTICLES:
+            with self.subTest(name):
+                self.assertEqual(self.readings.get(hz, [None])[0], main)
+                self.assertNotIn(bare, self.readings[hz])
+
+    def test_no_bare_spelling_beside_its_standard_one(self):
+        found = {hz: bare_with_standard(pys) for hz, pys in self.readings.items()}
+        self.assertEqual({hz: pys for hz, pys in found.items() if pys}, {})
+
     def test_no_other_characters(self):
         for name, hz in ABSENT:
             with self.subTest(name):
@@ -172,6 +208,16 @@ class CyTable(unittest.TestCase):
                 missing += ["%s %s (%s)" % (c, s, word) for c, s in zip(word, syllables)
                             if s not in readings.get(c, ())]
         self.assertEqual(missing[:20], [])
+
+    def test_particles_in_words(self):
+        words = {}
+        with open(WORDS_PATH, encoding="utf-8") as f:
+            for line in f:
+                word, codes, _ = line.rstrip("\n").split("\t")
+                words[word] = codes
+        for word, codes in PARTICLE_WORDS:
+            with self.subTest(word):
+                self.assertEqual(words.get(word), codes)
 
 
 if __name__ == "__main__":

@@ -291,8 +291,15 @@ INSTANTIATE_TEST_SUITE_P(Phrases, ShippedReadAll,
                                          ReadAllCase{"HowAndLooks", "點樣佢個樣", "dim2 joeng2 keoi5 go3 joeng2"},
                                          ReadAllCase{"ThisAloneAndInItsWords", "這這樣这个", "ze5 ze5 joeng6 ze5 go3"},
                                          ReadAllCase{"WordBrokenByALineBreak", "銀\n行", "ngan4 hang4"},
-                                         ReadAllCase{"ParticlesBeyondTheCodePage", "係㗎𡃉", "hai6 ga3 gaa3"},
+                                         ReadAllCase{"ParticlesBeyondTheCodePage", "係㗎𡃉", "hai6 gaa3 gaa3"},
                                          ReadAllCase{"LiftAndThis", "𨋢𠵱家", "lip1 ji1 gaa1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Particles that the sources spell with a bare "a" are read in their standard spelling.
+INSTANTIATE_TEST_SUITE_P(Particles, ShippedReadAll,
+                         testing::Values(ReadAllCase{"Done", "食飯嘞", "sik6 faan6 laak3"},
+                                         ReadAllCase{"Question", "得閒嗎", "dak1 haan4 maa3"},
+                                         ReadAllCase{"ChangeOfState", "係咪嚹", "hai6 mai6 laa4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PulseDaemon.h"
 #include "PulseOutput.h"
+#include "ReadingPace.h"
 #include "SoundBank.h"
 #include "SyllablePlayer.h"
 #include "TestSounds.h"
@@ -110,12 +111,14 @@ TEST_F(PulsePlayback, ReadAllIsHeardInOrderWithoutGaps)
     ASSERT_EQ(bank.fallback().format, kBankFormat);
 
     // A starved machine can let the stream run dry and leave a gap that is not the
-    // player's doing; a fault of the player shows in every attempt.
+    // player's doing; a fault of the player shows in every attempt. Read-all plays
+    // each syllable at the reading pace.
     QStringList problems;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const QString problem =
-            hearReadAll({"BAA6", "XAA1", "ZUNG1"},
-                        {{"BAA6", first->pcm}, {"the fallback", bank.fallback().pcm}, {"ZUNG1", third->pcm}});
+            hearReadAll({"BAA6", "XAA1", "ZUNG1"}, {{"BAA6", readingPace::shortened(*first).pcm},
+                                                    {"the fallback", readingPace::shortened(bank.fallback()).pcm},
+                                                    {"ZUNG1", readingPace::shortened(*third).pcm}});
         if (problem.isEmpty()) {
             if (!problems.isEmpty())
                 std::fprintf(stderr, "Heard whole at attempt %lld; before: %s\n", (long long)problems.size() + 1,

@@ -29,6 +29,10 @@ protected:
             m_pcm[names[i]] = pattern(i + 1, 110 + 20 * i); // 10 to 16 ms each
             writeFile(m_folder.filePath(QStringLiteral("%1.wav").arg(names[i])), wavFile(kBankFormat, m_pcm[names[i]]));
         }
+        // As long as a person's citation syllable: read-all shortens it.
+        m_long = voicedSyllable(800, 120, 180);
+        m_pcm["SIN5"] = m_long.pcm;
+        writeFile(m_folder.filePath("SIN5.wav"), wavFile(kBankFormat, m_long.pcm));
         m_bank = std::make_unique<SoundBank>(m_folder.path(), m_folder.filePath("FALLBACK.wav"));
     }
 
@@ -43,6 +47,7 @@ protected:
 
     QTemporaryDir m_folder;
     QHash<QString, QByteArray> m_pcm;
+    Recording m_long;
     std::unique_ptr<SoundBank> m_bank;
 };
 
@@ -72,6 +77,35 @@ TEST_F(PlayerTest, PlaysRequestsInTheOrderTheyWereMade)
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto sink = std::make_unique<RecordingSink>(true);
+        RecordingSink* heard = sink.get();
+        SyllablePlayer player(*m_bank, std::move(sink));
+        for (const Request& request : c.requests) {
+            if (request.readAll)
+                player.playAll(request.names);
+            else
+                player.playSyllable(request.names.first());
+        }
+        const QByteArray expected = samplesOf(c.heard);
+        EXPECT_TRUE(waitFor([&] { return heard->finishedAfter(expected.size()); }));
+        player.stop();
+        EXPECT_EQ(heard->written(), expected);
+    }
+}
+
+// A button (and Ctrl+click, which plays through it) gives the whole recording;
+// read-all the same recording at the reading pace, the short ones unchanged.
+TEST_F(PlayerTest, ButtonPlaysTheWholeRecordingReadAllItsReadingPace)
+{
+    m_pcm["SIN5@pace"] = readingPace::shortened(m_long).pcm;
+    ASSERT_LT(m_pcm["SIN5@pace"].size(), m_long.pcm.size() * 6 / 10);
+    const OrderCase cases[] = {
+        {"button", {{false, {"SIN5"}}}, "SIN5"},
+        {"read all", {{true, {"SIN5"}}}, "SIN5@pace"},
+        {"read all then the button", {{true, {"AA1", "SIN5", "BAA2"}}, {false, {"SIN5"}}}, "AA1 SIN5@pace BAA2 SIN5"},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sink = std::make_unique<RecordingSink>();
         RecordingSink* heard = sink.get();
         SyllablePlayer player(*m_bank, std::move(sink));
         for (const Request& request : c.requests) {

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -50,6 +52,44 @@ inline QByteArray pattern(int seed, int samples)
     for (int i = 0; i < samples; ++i)
         pcm[i] = char((i * (seed * 2 + 1) + seed * 37) & 0xff);
     return pcm;
+}
+
+// A voiced syllable: `lead` ms of silence, then a vowel whose pitch glides from
+// `fromHz` to `toHz` (a tone's contour), five harmonics, a quick attack and a fade
+// over its last 100 ms, `ms` long in all.
+inline Recording voicedSyllable(int ms, double fromHz, double toHz, const AudioFormat& format = kBankFormat,
+                                int lead = 30)
+{
+    const int total = format.sampleRate * ms / 1000;
+    const int start = format.sampleRate * lead / 1000;
+    const int fade = format.sampleRate / 10;
+    Recording recording;
+    recording.source = QStringLiteral("test syllable");
+    recording.format = format;
+    constexpr double kPi = 3.14159265358979323846;
+    double phase = 0;
+    for (int i = 0; i < total; ++i) {
+        double value = 0;
+        if (i >= start) {
+            const double t = double(i - start) / double(total - start);
+            phase += 2 * kPi * (fromHz + (toHz - fromHz) * t) / format.sampleRate;
+            for (int h = 1; h <= 5; ++h)
+                value += std::sin(h * phase) / h;
+            const double attack = std::min(1.0, (i - start) / (0.01 * format.sampleRate));
+            const double release = std::min(1.0, double(total - i) / fade);
+            value *= 0.4 * attack * release;
+        }
+        for (int channel = 0; channel < format.channels; ++channel) {
+            if (format.bitsPerSample == 8) {
+                recording.pcm.append(char(std::lround(value * 127) + 128));
+            } else {
+                QByteArray bytes(2, '\0');
+                qToLittleEndian(qint16(std::lround(value * 32767)), bytes.data());
+                recording.pcm.append(bytes);
+            }
+        }
+    }
+    return recording;
 }
 
 inline void writeFile(const QString& path, const QByteArray& bytes)

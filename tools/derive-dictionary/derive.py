@@ -52,6 +52,7 @@ def syllable_pattern(table):
 
 
 SYLLABLE = syllable_pattern(read_syllable_table())
+INITIALS = set(read_syllable_table()["initials"]) | {""}
 
 # Main readings the sources get wrong, each with the reason.  Every entry must
 # name a reading the sources already give the character; put_first() checks it.
@@ -93,6 +94,16 @@ OVERTURN = 2
 
 # Rime gives a reading without a weight the character's whole frequency.
 UNWEIGHTED = 100.0
+
+# Rime spells some sentence particles with a bare short "a" (㗎 ga3, 嘞 la3,
+# 嗎 ma3, 啦 la1), a final that standard Jyutping keeps for syllables with a
+# coda; the standard dictionaries write the same particle with "aa" (gaa3,
+# maa3, laa1), or with a "k" that the particle drops in speech (嘞 laak3).
+# Such a spelling gives way to the standard one when the character also has
+# it in the same tone.  No speaker's recording says the bare spellings, so
+# read-all and the buttons then play the standard syllable.
+BARE_FINAL = "a"
+STANDARD_FINALS = ("aa", "aak", "ak")
 
 
 def is_syllable(text):
@@ -197,6 +208,37 @@ def read_words(path, log):
         if codes not in words[word]:
             words[word].append(codes)
     return words
+
+
+def standard_spelling(code, readings):
+    """The standard spelling among readings that is said like code, or None.
+
+    code is a bare-"a" particle spelling (ga3); the standard one has the same
+    initial and tone and a final of STANDARD_FINALS (gaa3, laak3).  The first
+    in the character's order wins.
+    """
+    initial, final, tone = code[:-2], code[-2:-1], code[-1]
+    if final != BARE_FINAL or initial not in INITIALS or not is_syllable(code):
+        return None
+    for reading in readings:
+        if (reading[-1] == tone and reading[:-1] in
+                tuple(initial + f for f in STANDARD_FINALS)):
+            return reading
+    return None
+
+
+def prefer_standard(readings):
+    """readings with each bare-"a" spelling replaced by its standard one.
+
+    The standard reading takes the place of the bare one (so a bare main
+    reading gives way to a standard main reading) and is not repeated.
+    """
+    out = []
+    for code in readings:
+        code = standard_spelling(code, readings) or code
+        if code not in out:
+            out.append(code)
+    return out
 
 
 def is_changed_tone(code, base):
@@ -453,6 +495,12 @@ def derive(rime_dir, unihan_dir, log):
     for word in [w for w in words if not all(c in result for c in w)]:
         log.add("words dict: word with a character that has no reading dropped", word, "")
         del words[word]
+    # Bare-"a" particle spellings give way to the character's standard one.
+    for word, (codes, n) in words.items():
+        words[word] = (tuple(standard_spelling(code, result[char]) or code
+                             for char, code in zip(word, codes)), n)
+    for char in result:
+        result[char] = prefer_standard(result[char])
     # Every reading a word gives a character is one of the character's readings,
     # so it has a button and a recording; words add them after the character's own.
     gained = defaultdict(lambda: defaultdict(int))
