@@ -560,7 +560,7 @@ QPoint TForm1::framePosition() const
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (m_player)
-        m_player->stop(); // Esc during read-all ends the program at once
+        m_player->stop(SyllablePlayer::kEndingPatience); // Esc during read-all ends the program at once
     if (!m_startupFailed)
         FormClose();
     event->accept();

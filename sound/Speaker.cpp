@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace voxlinga {
 
@@ -44,9 +45,29 @@ void Speaker::finish()
 {
     if (!m_open)
         return;
+    // Waiting here rather than in the drain keeps a stop prompt: the drain returns when
+    // the server says so, and a server that plays in long periods (a null sink) says so late.
+    waitUntilAhead(std::chrono::milliseconds(0));
     if (!isCancelled())
         m_output.drain();
     abandon();
+}
+
+void Speaker::waitUntilAhead(std::chrono::milliseconds most)
+{
+    // Outputs that hold no sound ahead (a recording in memory) take everything at once.
+    if (m_output.latency() <= std::chrono::milliseconds(0))
+        return;
+    using namespace std::chrono;
+    constexpr milliseconds kLongestNap(10);
+    while (!isCancelled()) {
+        const auto written =
+            duration_cast<milliseconds>(duration<double>(double(m_framesWritten) / m_format.sampleRate));
+        const milliseconds ahead = written - duration_cast<milliseconds>(steady_clock::now() - m_openedAt);
+        if (ahead <= most)
+            return;
+        std::this_thread::sleep_for(std::min(ahead - most, kLongestNap));
+    }
 }
 
 void Speaker::abandon()
@@ -67,13 +88,24 @@ void Speaker::write(const Recording& recording, const std::function<void()>& ope
         m_output.open(recording.format);
         m_open = true;
         m_format = recording.format;
+        m_openedAt = std::chrono::steady_clock::now();
+        m_framesWritten = 0;
     }
     opened();
-    // Small pieces, so that a cancel is noticed within 10 ms of sound.
-    const qsizetype piece = std::max(1, recording.format.sampleRate / 100) * recording.format.bytesPerFrame();
+    // Small pieces, so that a cancel is noticed within 10 ms of sound. No more than the
+    // output's latency is written ahead of what is heard: a write the server holds back
+    // cannot be cut short, so the speaker waits before it instead, where a cancel reaches it.
+    const int framesPerPiece = std::max(1, recording.format.sampleRate / 100);
+    const qsizetype piece = qsizetype(framesPerPiece) * recording.format.bytesPerFrame();
     const QByteArrayView pcm(recording.pcm);
-    for (qsizetype at = 0; at < pcm.size() && !isCancelled(); at += piece)
-        m_output.write(pcm.sliced(at, std::min(piece, pcm.size() - at)));
+    for (qsizetype at = 0; at < pcm.size() && !isCancelled(); at += piece) {
+        waitUntilAhead(m_output.latency());
+        if (isCancelled())
+            return;
+        const QByteArrayView part = pcm.sliced(at, std::min(piece, pcm.size() - at));
+        m_output.write(part);
+        m_framesWritten += part.size() / recording.format.bytesPerFrame();
+    }
 }
 
 } // namespace voxlinga

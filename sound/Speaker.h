@@ -44,12 +44,16 @@ public:
 private:
     bool isCancelled() const { return m_cancelled && m_cancelled->load(); }
     void write(const Recording& recording, const std::function<void()>& opened);
+    // Waits, unless cancelled, until no more than `most` of what was written is still to be heard.
+    void waitUntilAhead(std::chrono::milliseconds most);
 
     const SoundBank& m_bank;
     AudioOutput& m_output;
     const std::atomic<bool>* m_cancelled;
     bool m_open = false;
     AudioFormat m_format;
+    std::chrono::steady_clock::time_point m_openedAt; // when the open stream was opened
+    qint64 m_framesWritten = 0;                       // to the open stream
 };
 
 } // namespace voxlinga

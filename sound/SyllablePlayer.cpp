@@ -70,7 +70,7 @@ quint64 SyllablePlayer::playAll(const QStringList& playList)
     return enqueue(playList, Pace::Reading);
 }
 
-void SyllablePlayer::stop()
+void SyllablePlayer::stop(std::chrono::milliseconds patience)
 {
     ++m_stops;
     if (!m_worker.joinable())
@@ -79,7 +79,7 @@ void SyllablePlayer::stop()
     m_shared->queue.clear();
     m_shared->stopping = true;
     m_shared->wake.notify_all();
-    if (m_shared->ended.wait_for(lock, kStopPatience, [this] { return m_shared->workerEnded; })) {
+    if (m_shared->ended.wait_for(lock, patience, [this] { return m_shared->workerEnded; })) {
         lock.unlock();
         m_worker.join();
         m_shared->stopping = false;
@@ -146,14 +146,20 @@ void SyllablePlayer::run(std::shared_ptr<Shared> shared, SyllablePlayer* owner)
         return true;
     };
     auto reportFailure = [&shared, owner](const QString& message) {
-        if (shared->failureReported)
-            return;
+        const bool again = shared->failureReported;
         shared->failureReported = true;
         const std::lock_guard<std::mutex> lock(shared->mutex);
         // Emitted from the UI thread; dropped if the player is gone by then.
         if (!shared->abandoned)
             QMetaObject::invokeMethod(
-                owner, [owner, message] { emit owner->playbackFailed(message); }, Qt::QueuedConnection);
+                owner,
+                [owner, message, again] {
+                    if (again)
+                        emit owner->playbackFailedAgain(message);
+                    else
+                        emit owner->playbackFailed(message);
+                },
+                Qt::QueuedConnection);
     };
 
     {

@@ -38,7 +38,9 @@ class SoundBank;
 //
 // Failure: when no sound can be played (no sound server, or it went away mid-play)
 // the request is dropped and playbackFailed() is emitted, once until sound plays
-// again; later requests quietly try the server again.
+// again; later requests try the server again, and each that fails too is told by
+// playbackFailedAgain(), so that a press is never met with silence alone. Sound comes
+// back by itself once the server does.
 //
 // Stopping never hangs: a sound server that is still there but frozen can block a
 // write for as long as it stays frozen, so stop() waits a moment and then leaves that
@@ -62,17 +64,21 @@ public slots:
     // previous one. Returns the request's number, or 0 for an empty list (no request).
     quint64 playAll(const QStringList& playList);
     // Drops every waiting request, cuts the current sound short and returns once the
-    // worker has ended (within a few hundredths of a second), or after kStopPatience
-    // when the sound server does not let it end. Later requests start a new worker.
-    void stop();
+    // worker has ended (within a few hundredths of a second), or after `patience` when the
+    // sound server does not let it end. Later requests start a new worker.
+    void stop(std::chrono::milliseconds patience = kStopPatience);
 
 signals:
     void playbackFailed(const QString& message);
+    void playbackFailedAgain(const QString& message);
     void syllableStarted(quint64 request, int index);
     void playbackIdle();
 
 public:
     static constexpr std::chrono::milliseconds kStopPatience{1000};
+    // For a program that is ending: a server that plays in long periods can hold a write for
+    // a few tenths of a second, and the worker is safe to leave behind.
+    static constexpr std::chrono::milliseconds kEndingPatience{100};
 
 private:
     struct Shared;

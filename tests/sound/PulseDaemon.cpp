@@ -1,6 +1,7 @@
 #include "PulseDaemon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -24,6 +25,7 @@ QString PulseDaemon::start()
     const QString runtime = m_folder.filePath("runtime");
     QDir().mkpath(runtime);
     const QString socket = runtime + "/native";
+    QFile::remove(socket); // a server killed before leaves its socket behind: the wait below is for this one's
 
     // Everything the server would look up in a user session lives in the folder.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

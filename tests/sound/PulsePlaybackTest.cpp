@@ -146,13 +146,24 @@ TEST_F(PulsePlayback, ServerGoneMidPlayIsReportedOnce)
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("播放音节时声音服务器断开了（")))
         << messages.first().toStdString();
 
-    // Later requests try again, quietly, and nothing hangs.
+    // Later requests try again, each failure told apart from the first, and nothing hangs.
+    QStringList again;
+    QObject::connect(&player, &SyllablePlayer::playbackFailedAgain, [&](const QString& m) { again << m; });
     player.playSyllable("BAA6");
     player.playAll({"BAA6", "BAA6"});
-    ASSERT_TRUE(waitFor([&] { return device->opens == 3; }));
+    ASSERT_TRUE(waitFor([&] { return device->opens == 3 && again.size() == 2; }));
+    EXPECT_EQ(messages.size(), 1);
+
+    // The server comes back: so does the sound, with nothing more to say.
+    ASSERT_EQ(m_daemon.start(), QString());
+    MonitorRecorder recorder;
+    ASSERT_EQ(recorder.start(), QString());
+    player.playSyllable("BAA6");
+    EXPECT_TRUE(recorder.waitForSound(SoundBank::builtIn().find("BAA6")->pcm, 0).has_value());
     player.stop();
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(again.size(), 2);
 }
 
 TEST(PulseFailure, NoServerIsReportedOnce)
