@@ -150,6 +150,9 @@ void TFrm_About::FormShow()
         QStringLiteral("软件作者 : ") + m_makerName,
         QStringLiteral("作者邮箱 : ") + m_feedbackAddress,
         QStringLiteral("作者网站 : ") + m_webSiteText,
+        // The syllables are a person's recordings, whose licence asks for this credit.
+        QStringLiteral("真人录音 : 「粵音資料集叢」"),
+        QStringLiteral("录音授权 : CC BY-SA 4.0"),
         QString(25, QLatin1Char(' ')),
         m_makerNotice.leftJustified(25, QLatin1Char(' ')),
     };

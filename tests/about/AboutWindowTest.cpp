@@ -67,6 +67,8 @@ void AboutWindowTest::label2Text_data()
                                                             "软件作者 : Quibrel\r"
                                                             "作者邮箱 : feedback@quibrel.example.org\r"
                                                             "作者网站 : quibrel.example.org\r"
+                                                            "真人录音 : 「粵音資料集叢」\r"
+                                                            "录音授权 : CC BY-SA 4.0\r"
                                                             "                         \r" // 25 spaces
                                                             "Quibrel Studio           "); // padded to 25
     QTest::newRow("program without version, notice longer than 25")
@@ -78,6 +80,8 @@ void AboutWindowTest::label2Text_data()
                           "软件作者 : Quibrel\r"
                           "作者邮箱 : feedback@quibrel.example.org\r"
                           "作者网站 : quibrel.example.org\r"
+                          "真人录音 : 「粵音資料集叢」\r"
+                          "录音授权 : CC BY-SA 4.0\r"
                           "                         \r"
                           "Quibrel Studio, Guangzhou 2026");
 }
@@ -95,7 +99,7 @@ void AboutWindowTest::label2Text()
     QLabel* label2 = label(&about, "Label2");
     QCOMPARE(label2->pos(), QPoint(160, 87));
     QCOMPARE(label2->width(), 178);
-    QCOMPARE(label2->text().count(QStringLiteral("<br>")), 7);
+    QCOMPARE(label2->text().count(QStringLiteral("<br>")), 9);
 }
 
 void AboutWindowTest::label2ShowsEveryLineWhole_data()
