@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -180,13 +182,20 @@ std::vector<Contour> readContours(const std::string& path)
     return contours;
 }
 
-// Tracks every recording of a folder in one Praat run.
+// Tracks every recording of a folder in one Praat run. The output is written
+// under a name of this process's own and then renamed, so that tests run side
+// by side never read a half-written file.
 std::vector<Contour> track(const std::string& folder, const std::string& out)
 {
+    const std::string part = out + "." + std::to_string(getpid());
     const std::string command = std::string("\"") + VOXLINGA_PRAAT + "\" --run \"" + VOXLINGA_TRACK_SCRIPT + "\" \"" +
-                                folder + "\" \"" + out + "\"";
+                                folder + "\" \"" + part + "\"";
     if (std::system(command.c_str()) != 0)
         ADD_FAILURE() << command;
+    std::error_code error;
+    fs::rename(part, out, error);
+    if (error)
+        ADD_FAILURE() << "cannot rename " << part << ": " << error.message();
     return readContours(out);
 }
 

@@ -113,17 +113,19 @@ procedure level: .in$, .out$
     .floor = .sorted# [max (1, round (.nw / 10))]
     .sorted# = sort# (.hdb#)
     .hfloor = .sorted# [max (1, round (.nw / 10))]
-    # Sound is what is within 20 dB of the voice, or hiss 12 dB above the high
-    # band's noise; after the voice, also what is 6 dB above the noise and
-    # within 40 dB of the voice: the fade of the vowel.
+    # The sound starts with what is within 20 dB of the voice, or with hiss 12 dB
+    # above the high band's noise; it lasts while it stays 6 dB above the noise
+    # (the fade of the vowel; no syllable ends in a hiss). Neither counts below
+    # 26 dB under the voice: in 8 bits (the voice at -18 dBFS, a step at -42)
+    # that is a step or two, hardly more than the dither.
     .onset = .voicedDb - 20
-    .offset = max (.floor + 6, .voicedDb - 40)
-    .hiss = max (.hfloor + 12, .voicedDb - 45)
+    .offset = max (.floor + 6, .voicedDb - 26)
+    .hiss = max (.hfloor + 12, .voicedDb - 26)
     .loud# = zero# (.nw)
     .lasting# = zero# (.nw)
     for .k to .nw
       .loud# [.k] = .db# [.k] > .onset or .hdb# [.k] > .hiss
-      .lasting# [.k] = .loud# [.k] or .db# [.k] > .offset
+      .lasting# [.k] = .db# [.k] > .offset
     endfor
 
     .first = 0
