@@ -68,8 +68,6 @@ void AboutWindowTest::label2Text_data()
                                                             "作者邮箱 : feedback@quibrel.example.org\r"
                                                             "作者网站 : quibrel.example.org\r"
                                                             "真人录音 : 「粵音資料集叢」\r"
-                                                            "录音授权 : CC BY-SA 4.0\r"
-                                                            "                         \r" // 25 spaces
                                                             "Quibrel Studio           "); // padded to 25
     QTest::newRow("program without version, notice longer than 25")
         << "/bin/true"
@@ -81,8 +79,6 @@ void AboutWindowTest::label2Text_data()
                           "作者邮箱 : feedback@quibrel.example.org\r"
                           "作者网站 : quibrel.example.org\r"
                           "真人录音 : 「粵音資料集叢」\r"
-                          "录音授权 : CC BY-SA 4.0\r"
-                          "                         \r"
                           "Quibrel Studio, Guangzhou 2026");
 }
 
@@ -99,7 +95,7 @@ void AboutWindowTest::label2Text()
     QLabel* label2 = label(&about, "Label2");
     QCOMPARE(label2->pos(), QPoint(160, 87));
     QCOMPARE(label2->width(), 178);
-    QCOMPARE(label2->text().count(QStringLiteral("<br>")), 9);
+    QCOMPARE(label2->text().count(QStringLiteral("<br>")), 7);
 }
 
 void AboutWindowTest::label2ShowsEveryLineWhole_data()
