@@ -150,7 +150,9 @@ void TFrm_About::FormShow()
         QStringLiteral("软件作者 : ") + m_makerName,
         QStringLiteral("作者邮箱 : ") + m_feedbackAddress,
         QStringLiteral("作者网站 : ") + m_webSiteText,
-        QString(25, QLatin1Char(' ')),
+        // The syllables are a person's recordings, whose licence (CC BY-SA 4.0) asks for this
+        // credit. It takes the place of the blank line, as the window has room for no more lines.
+        QStringLiteral("真人录音 : 「粵音資料集叢」"),
         m_makerNotice.leftJustified(25, QLatin1Char(' ')),
     };
     m_label2Text = lines.join(QLatin1Char('\r'));

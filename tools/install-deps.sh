@@ -8,7 +8,7 @@ packages=(
   mdbtools mdbtools-dev
   libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
   rime-data-jyut6ping3 unicode-data
-  espeak-ng praat sox
+  espeak-ng praat sox opus-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openbox
   fonts-noto-cjk desktop-file-utils

@@ -67,7 +67,7 @@ void AboutWindowTest::label2Text_data()
                                                             "软件作者 : Quibrel\r"
                                                             "作者邮箱 : feedback@quibrel.example.org\r"
                                                             "作者网站 : quibrel.example.org\r"
-                                                            "                         \r" // 25 spaces
+                                                            "真人录音 : 「粵音資料集叢」\r"
                                                             "Quibrel Studio           "); // padded to 25
     QTest::newRow("program without version, notice longer than 25")
         << "/bin/true"
@@ -78,7 +78,7 @@ void AboutWindowTest::label2Text_data()
                           "软件作者 : Quibrel\r"
                           "作者邮箱 : feedback@quibrel.example.org\r"
                           "作者网站 : quibrel.example.org\r"
-                          "                         \r"
+                          "真人录音 : 「粵音資料集叢」\r"
                           "Quibrel Studio, Guangzhou 2026");
 }
 

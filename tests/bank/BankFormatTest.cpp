@@ -28,8 +28,18 @@ constexpr int kRate = 11025;
 constexpr size_t kHeaderSize = 44;
 // A sample further than this from the midline (128) counts as sound.
 constexpr int kSilenceLimit = 2;
-constexpr double kMaxEdgeSilenceS = 0.050;
-constexpr double kMaxLoudnessSpreadDb = 3.0;
+// Quiet samples count as silence here, and a person's recording begins and ends
+// softly: the first of a hiss and the last of a vowel's fade lie within 2 steps
+// of 8 bits. So the limit is about 50 ms of true silence plus such a soft edge.
+constexpr double kMaxEdgeSilenceS = 0.075;
+// A syllable said alone by a person lasts up to about 1.7 s (a long s before a
+// long vowel); longer means the silence was not trimmed.
+constexpr double kMaxSeconds = 1.8;
+// The bank is levelled by the RMS of the voiced part, which the tone test checks
+// with Praat's pitch tracker (5 % to 95 % within 3 dB). The loud part measured
+// here also takes in loud fricatives, aspiration and bursts, so it only catches a
+// recording that was not levelled at all.
+constexpr double kMaxLoudPartOffDb = 6.0;
 
 std::vector<std::uint8_t> readBytes(const fs::path& path)
 {
@@ -225,14 +235,14 @@ TEST(Bank, RecordingsAreTrimmedShortAndEvenlyLoud)
         const std::string name = file.filename().string();
         expectTrimmed(name, m);
         EXPECT_GE(m.seconds, 0.15) << name;
-        EXPECT_LE(m.seconds, 0.8) << name;
+        EXPECT_LE(m.seconds, kMaxSeconds) << name;
         names.push_back(name);
         loudness.push_back(m.loudDb);
     }
     const double mid = median(loudness);
     std::printf("median loudness of the bank: %.1f dBFS\n", mid);
     for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_NEAR(loudness[i], mid, kMaxLoudnessSpreadDb) << names[i];
+        EXPECT_NEAR(loudness[i], mid, kMaxLoudPartOffDb) << names[i];
 }
 
 TEST(Bank, EveryDictionarySyllableHasARecording)
