@@ -48,7 +48,7 @@ public:
         const auto utf16 = utf8ToUtf16(cy);
         const auto frequency = parseFrequency(fq);
         if (!utf16 || !frequency) {
-            ++skipped;
+            skip();
             return;
         }
         const std::size_t firstCharacter = characters.size();
@@ -70,7 +70,7 @@ public:
         }
         if (length < 2 || !wellFormed || syllables != length) {
             characters.resize(firstCharacter);
-            ++skipped;
+            skip();
             return;
         }
         wordStarts.push_back(static_cast<std::uint32_t>(firstCharacter));
@@ -90,6 +90,14 @@ public:
     std::vector<double> frequencies;
     std::size_t rows = 0;
     std::size_t skipped = 0;
+    std::size_t firstSkipped = 0; // the first row that is no word, counted from 1
+
+private:
+    void skip()
+    {
+        if (skipped++ == 0)
+            firstSkipped = rows;
+    }
 };
 
 Words Words::load(const std::string& path, const std::string& password, const Dictionary& dictionary)
@@ -101,6 +109,11 @@ Words Words::load(const std::string& path, const std::string& password, const Di
     } catch (const MissingTableError&) {
         return {}; // a dictionary of characters only
     }
+    if (builder.skipped != 0)
+        throw DictionaryError("Cannot read " + path + ": the file is damaged (row " +
+                              std::to_string(builder.firstSkipped) + " of table " + kWordTable +
+                              " is not a word with one syllable per character and a frequency; " +
+                              std::to_string(builder.skipped) + " such rows in all)");
     return build(builder, dictionary);
 }
 

@@ -227,16 +227,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "the file is damaged (table yy should hold 3000 rows, its pages hold 2626)"},
         DamagedCase{"RowCountZeroed", [](Bytes& b) { put32(b, kDefinition + 16, 0); },
                     "the file is damaged (table yy should hold 0 rows, its pages hold 3000)"},
-        // Row 3 of page 6 starts past the end of its page; row 4, which ends where row 3
-        // starts, goes with it.
+        // Row 3 of page 6 starts past the end of its page (libmdb passed over it and over
+        // row 4, which ends where row 3 starts).
         DamagedCase{"RowStartPastThePage",
                     [](Bytes& b) {
                         b[6 * kPage + 14 + 2 * 3] = 0xFF;
                         b[6 * kPage + 15 + 2 * 3] = 0x1F;
                     },
-                    "the file is damaged (table yy holds 3000 rows, 2998 could be read)"},
+                    "the file is damaged (row 3 of page 6, in table yy, cannot be taken apart)"},
+        // Read as fixed-length columns, the rows' values would lie where their offset tables are.
         DamagedCase{"ColumnsMarkedFixedLength", markColumnsFixedLength,
-                    "table yy has no row with a character and its syllable"},
+                    "the file is damaged (row 0 of page 5, in table yy, cannot be taken apart)"},
         DamagedCase{"NoRowHasASyllable",
                     [](Bytes& b) {
                         std::vector<DictionaryRow> rows = manyRows(kRowCount);
