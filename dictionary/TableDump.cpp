@@ -143,9 +143,10 @@ RowShape rowShape(ReportWriter& out, MdbTableDef* table, const std::vector<int>&
     std::vector<bool> variableIndexes;
     for (unsigned i = 0; i < table->num_cols; ++i) {
         const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        if (col->row_col_num < 0 || col->row_col_num > 0xFFFF || col->fixed_offset < 0 || col->col_size < 0)
+        // libmdb takes a column's null-mask bit from its column number.
+        if (col->col_num < 0 || col->col_num > 0xFFFF || col->fixed_offset < 0 || col->col_size < 0)
             out.failAndExit(kBadDefinition, "");
-        ColumnPlace place{static_cast<unsigned>(col->row_col_num), col->is_fixed != 0, col->var_col_num,
+        ColumnPlace place{static_cast<unsigned>(col->col_num), col->is_fixed != 0, col->var_col_num,
                           static_cast<unsigned>(col->fixed_offset + col->col_size)};
         const auto claim = [&out](std::vector<bool>& taken, unsigned at) {
             if (at >= taken.size())
