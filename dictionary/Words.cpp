@@ -91,6 +91,7 @@ public:
     std::size_t rows = 0;
     std::size_t skipped = 0;
     std::size_t firstSkipped = 0; // the first row that is no word, counted from 1
+    std::size_t firstRepeat = 0;  // the first word that an earlier one repeats, counted from 1
 
 private:
     void skip()
@@ -114,7 +115,13 @@ Words Words::load(const std::string& path, const std::string& password, const Di
                               std::to_string(builder.firstSkipped) + " of table " + kWordTable +
                               " is not a word with one syllable per character and a frequency; " +
                               std::to_string(builder.skipped) + " such rows in all)");
-    return build(builder, dictionary);
+    Words words = build(builder, dictionary);
+    // The tool never writes a word twice: a repeat is a word changed into another.
+    if (builder.firstRepeat != 0)
+        throw DictionaryError("Cannot read " + path + ": the file is damaged (row " +
+                              std::to_string(builder.firstRepeat) + " of table " + kWordTable +
+                              " repeats the word of an earlier row)");
+    return words;
 }
 
 Words Words::fromRows(const std::vector<WordRow>& rows, const Dictionary& dictionary)
@@ -156,6 +163,8 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
         NodeWord& end = words.m_nodeWords[node];
         if (end.word != kNoWord) {
             ++words.m_skippedRows; // the same word twice: the first row holds
+            if (builder.firstRepeat == 0)
+                builder.firstRepeat = w + 1;
             continue;
         }
         end.word = static_cast<std::uint32_t>(w); // the row for now: words are numbered below

@@ -28,8 +28,9 @@ public:
 
     // Loads table cy of a dictionary file. A file without the table (an Access-made one,
     // say) has no words. Any other failure throws DictionaryError, a row that is no word
-    // (not two or more characters, one syllable each and a whole-number frequency) among
-    // them: the tool never writes one, so it is damage, and the words would be incomplete.
+    // (not two or more characters, one syllable each and a whole-number frequency) or that
+    // repeats an earlier word among them: the tool never writes one, so it is damage, and
+    // the words would be incomplete.
     // The characters still serve without words: the window says so with kUnusableMessage.
     static Words load(const std::string& path, const std::string& password, const Dictionary& dictionary);
 

@@ -2,6 +2,7 @@
 #include "JetHeader.h"
 #include "JetReader.h"
 #include "TestSupport.h"
+#include "TextCodec.h"
 #include "Words.h"
 
 #include <gtest/gtest.h>
@@ -264,20 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A dictionary whose words alone are damaged --------------------------------------
 
-// Beside the 3,000 rows of yy, a word for each two neighbouring rows with syllables, its
-// frequency 100000 + its row: pages 22 (definition) and 23 onwards hold table cy.
+// Beside the 3,000 rows of yy, their neighbourWords: pages 22 (definition) and 23 onwards
+// hold table cy.
 constexpr std::size_t kWordDefinition = 22 * kPage;
 constexpr std::size_t kFirstWordPage = 23;
-
-std::vector<WordRow> neighbourWords(const std::vector<DictionaryRow>& rows)
-{
-    std::vector<WordRow> words;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-        if (!rows[i].py.empty() && !rows[i + 1].py.empty())
-            words.push_back({rows[i].hz + rows[i + 1].hz, rows[i].py + " " + rows[i + 1].py,
-                             std::to_string(100000 + words.size())});
-    return words;
-}
 
 // Changes the stored frequency of word `row` (0-based) into text that is no number.
 void spoilFrequency(Bytes& b, std::size_t row)
@@ -330,6 +321,27 @@ INSTANTIATE_TEST_SUITE_P(
                         b[page + (b[page + 14 + 2 * row] | (b[page + 15 + 2 * row] & 0x1F) << 8) + 5] &= ~0x06;
                     },
                     "the file is damaged (table cy should hold 2937 rows, its pages hold 2733)"},
+        // Word 7's first character turned into word 6's: the word of row 7 again.
+        DamagedCase{"WordTurnedIntoAnother",
+                    [](Bytes& b) {
+                        const auto rows = manyRows(kRowCount);
+                        const auto words = neighbourWords(rows);
+                        const std::u16string from = *utf8ToUtf16(words[7].cy);
+                        const std::u16string to = *utf8ToUtf16(words[6].cy);
+                        Bytes pattern;
+                        for (const char16_t unit : from) {
+                            pattern.push_back(static_cast<std::uint8_t>(unit));
+                            pattern.push_back(static_cast<std::uint8_t>(unit >> 8));
+                        }
+                        auto at =
+                            std::search(b.begin() + kFirstWordPage * kPage, b.end(), pattern.begin(), pattern.end());
+                        ASSERT_NE(at, b.end());
+                        for (const char16_t unit : to) {
+                            *at++ = static_cast<std::uint8_t>(unit);
+                            *at++ = static_cast<std::uint8_t>(unit >> 8);
+                        }
+                    },
+                    "the file is damaged (row 8 of table cy repeats the word of an earlier row)"},
         DamagedCase{"FrequencyNoLongerANumber", [](Bytes& b) { spoilFrequency(b, 42); },
                     "the file is damaged (row 43 of table cy is not a word with one syllable per character and a "
                     "frequency; 1 such rows in all)"}),

@@ -212,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadUseCase{"WordWithTooFewSyllables", "\n\xe4\xb8\x87\xe4\xb8\x87\tmaan6\n", "build --password 739 {SRC} {OUT}",
                    "{SRC}:2: \"maan6\" is not one syllable per character of \"\xe4\xb8\x87\xe4\xb8\x87\", separated by "
                    "single spaces"},
+        BadUseCase{"WordListedTwice", "\xe4\xb8\x87\tmaan6\n\xe8\x90\xac\xe8\x90\xac\tmaan6 maan6\t3\n",
+                   "build --password 739 {WORDS} {SRC} {OUT}",
+                   "{SRC}:2: \"\xe8\x90\xac\xe8\x90\xac\" is listed already, on {WORDS}:1"},
         BadUseCase{"WordWithBadFrequency", "\xe4\xb8\x87\xe4\xb8\x87\tmaan6 maan6\t-1\n",
                    "build --password 739 {SRC} {OUT}", "{SRC}:1: \"-1\" is not a frequency (a whole number)"},
         BadUseCase{"NoToneDigit", "\xe4\xb8\x87\tmaan\n", "build --password 739 {SRC} {OUT}",

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -63,6 +64,7 @@ bool isSyllable(const std::string& py)
 struct Source {
     std::vector<DictionaryRow> rows;
     std::vector<WordRow> words;
+    std::map<std::string, std::string> wordPlaces; // each word's first line, "FILE:LINE"
 };
 
 bool isWordSyllables(const std::string& py, std::size_t characters)
@@ -120,6 +122,10 @@ void readSource(const std::string& path, Source& source)
             std::string frequency = fields.size() == 3 ? fields[2] : "0";
             if (frequency.empty() || frequency.find_first_not_of("0123456789") != std::string::npos)
                 throw UsageError(where + "\"" + frequency + "\" is not a frequency (a whole number)");
+            // The program takes a repeated word for damage.
+            const auto [first, isNew] = source.wordPlaces.try_emplace(fields[0], where.substr(0, where.size() - 2));
+            if (!isNew)
+                throw UsageError(where + "\"" + fields[0] + "\" is listed already, on " + first->second);
             source.words.push_back({fields[0], fields[1], frequency});
             continue;
         }
