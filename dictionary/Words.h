@@ -36,7 +36,7 @@ public:
 
     // What the window shows, in its status bar or a message, when load() throws: each
     // character is then read alone. UTF-8.
-    static constexpr char kUnusableMessage[] = "词库文件的词语部分已损坏，现按单字注音和朗读，请重新安装软件！";
+    static constexpr char kUnusableMessage[] = "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！";
 
     // Rows whose word is not at least two characters with one syllable each, or whose
     // frequency is not a whole number, are skipped and counted.
