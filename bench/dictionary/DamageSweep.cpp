@@ -245,8 +245,8 @@ int main(int argc, char** argv)
             }
             if (outcome == RowsLost)
                 lost.push_back(region.name + ", byte " + std::to_string(at) + " (page " +
-                               std::to_string(at / kPageSize) + " + " + std::to_string(at % kPageSize) +
-                               "): " + detail);
+                               std::to_string(at / kPageSize) + " + " + std::to_string(at % kPageSize) + ", " +
+                               std::to_string(bytes[at]) + " to " + std::to_string(damaged[at]) + "): " + detail);
         }
         std::printf("%-22s %6zu %8zu %8zu %9zu %8zu %9zu\n", region.name.c_str(), region.offsets.size(),
                     counts[Refused], counts[WordsRefused], counts[Unchanged], counts[ValueChanged], counts[RowsLost]);

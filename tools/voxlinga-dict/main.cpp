@@ -143,7 +143,7 @@ void readSource(const std::string& path, Source& source)
 }
 
 // Everything the tool prints goes through here, so that output that cannot be written
-// (a full disk, a closed pipe) is an error with its reason instead of a silent success.
+// (a full disk, say) is an error with its reason instead of a silent success.
 void writeOutput(const std::string& text)
 {
     for (std::size_t done = 0; done < text.size();) {
