@@ -8,10 +8,12 @@
 //   value changed  both load, as many rows and words, but a value differs
 //   rows lost      both load with fewer rows, readings or words: damage taken for good
 //
-//   bench_dictionary_damage [--samples N] [--seed S] [--password P] [FILE.mdb]
+//   bench_dictionary_damage [--samples N] [--seed S] [--password P] [--catalog] [FILE.mdb]
 //
 // FILE.mdb defaults to the tongue.mdb beside this program, the password to the one of the
 // install.ini beside it; N (default 200) is the number of data-page bytes changed per table.
+// --catalog also changes each byte of the catalog's rows, after the total: a changed table
+// name there hides table cy, and a file without words is a good file, so those end as rows lost.
 #include "Dictionary.h"
 #include "DictionaryFile.h"
 #include "InstallationSettings.h"
@@ -103,6 +105,23 @@ std::vector<Region> regionsOf(const Bytes& b, std::size_t samples, std::mt19937&
     return regions;
 }
 
+// The catalog's rows, which name the tables: every byte of them.
+Region catalogRows(const Bytes& b)
+{
+    constexpr std::uint32_t kCatalogDefinitionPage = 2;
+    Region region{"catalog rows", {}};
+    for (std::size_t page = 1; page < b.size() / kPageSize; ++page) {
+        const std::size_t at = page * kPageSize;
+        if (b[at] != 0x01 || get(b, at + 4, 4) != kCatalogDefinitionPage)
+            continue;
+        const std::size_t rows = get(b, at + 12, 2);
+        const std::size_t lowest = rows == 0 ? kPageSize : get(b, at + 14 + 2 * (rows - 1), 2) & 0x1FFF;
+        for (std::size_t i = lowest; i < kPageSize; ++i)
+            region.offsets.push_back(at + i);
+    }
+    return region;
+}
+
 struct Content {
     std::vector<voxlinga::DictionaryRow> rows;
     std::vector<voxlinga::WordRow> words;
@@ -182,12 +201,15 @@ int main(int argc, char** argv)
     std::string path;
     std::string password;
     bool havePassword = false;
+    bool withCatalog = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--samples" && i + 1 < argc)
             samples = std::stoul(argv[++i]);
         else if (arg == "--seed" && i + 1 < argc)
             seed = static_cast<unsigned>(std::stoul(argv[++i]));
+        else if (arg == "--catalog")
+            withCatalog = true;
         else if (arg == "--password" && i + 1 < argc)
             password = argv[++i], havePassword = true;
         else
@@ -223,7 +245,7 @@ int main(int argc, char** argv)
     std::size_t trials = 0;
     std::map<std::string, int> reasons;
     std::vector<std::string> lost;
-    for (const Region& region : regions) {
+    const auto sweep = [&](const Region& region) {
         std::size_t counts[kOutcomes] = {};
         for (const std::size_t at : region.offsets) {
             Bytes damaged = bytes;
@@ -251,14 +273,22 @@ int main(int argc, char** argv)
         std::printf("%-22s %6zu %8zu %8zu %9zu %8zu %9zu\n", region.name.c_str(), region.offsets.size(),
                     counts[Refused], counts[WordsRefused], counts[Unchanged], counts[ValueChanged], counts[RowsLost]);
         std::fflush(stdout);
-    }
+    };
+    for (const Region& region : regions)
+        sweep(region);
     std::printf("%-22s %6zu %8zu %8zu %9zu %8zu %9zu\n", "all", trials, totals[Refused], totals[WordsRefused],
                 totals[Unchanged], totals[ValueChanged], totals[RowsLost]);
+    const std::size_t measuredLost = totals[RowsLost];
+    // Besides: the catalog, where a changed name hides a table (a file without words is good).
+    if (withCatalog) {
+        std::printf("\nBesides, not in the total:\n");
+        sweep(catalogRows(bytes));
+    }
     std::printf("\nReasons given:\n");
     for (const auto& [reason, count] : reasons)
         std::printf("  %5d  %s\n", count, reason.c_str());
     for (const auto& line : lost)
         std::printf("rows lost: %s\n", line.c_str());
     std::filesystem::remove(copy);
-    return totals[RowsLost] == 0 ? 0 : 1;
+    return measuredLost == 0 ? 0 : 1;
 }
