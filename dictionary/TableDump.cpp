@@ -328,10 +328,13 @@ TableExtent checkTablePages(ReportWriter& out, MdbHandle* mdb, const MdbCatalogE
 void dumpTable(int fd, const std::string& path, const std::string& tableName,
                const std::vector<std::string>& textColumns)
 {
-    // libmdb prints warnings about damaged pages; the program reports what matters.
+    // libmdb prints warnings about damaged pages, some of them to standard output, which
+    // is the tool's own (a dump's rows): the program reports what matters.
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (quiet >= 0)
+    if (quiet >= 0) {
+        ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
+    }
     // Keep only the report pipe: a pipe of another reader of the program held open here
     // would delay that reader's end of file until this helper ends.
     constexpr int kReportFd = 3;
