@@ -141,6 +141,14 @@ std::vector<std::string> conclude(const std::string& path, const std::string& ta
     case kForeignPage:
         fail(path, std::string(kDamaged) + " (page " + detail + ", listed for table " + table +
                        ", is not one of its data pages)");
+    case kBadRow: {
+        const auto cut = detail.find(' ');
+        fail(path, std::string(kDamaged) + " (row " + detail.substr(0, cut) + " of page " +
+                       detail.substr(cut == std::string::npos ? detail.size() : cut + 1) + ", in table " + table +
+                       ", cannot be taken apart)");
+    }
+    case kBadDefinition:
+        fail(path, std::string(kDamaged) + " (the definition of table " + table + " gives two columns one place)");
     default:
         fail(path, std::string(kDamaged) + " (it cannot be opened as an Access database)");
     }

@@ -24,9 +24,11 @@ enum ReportFailure : std::uint8_t {
     kNoColumn = 3,
     kNotText = 4,
     kBadText = 5,
-    kBadPageList = 6,   // the usage map cannot be walked
-    kPageBeyondEnd = 7, // detail: the page number
-    kForeignPage = 8,   // detail: the page number
+    kBadPageList = 6,    // the usage map cannot be walked
+    kPageBeyondEnd = 7,  // detail: the page number
+    kForeignPage = 8,    // detail: the page number
+    kBadRow = 9,         // detail: "ROW PAGE", the row's index on its page and the page
+    kBadDefinition = 10, // two columns share a place in the rows
 };
 
 // What the file says a table holds: the row count of its definition, and the rows (deleted

@@ -117,10 +117,160 @@ std::uint32_t littleEndian(const std::uint8_t* p, int bytes)
     return n;
 }
 
+// Where a column's value lies in a row: its bit in the null mask, and its index in the
+// offset table (variable length) or its bytes in the fixed area.
+struct ColumnPlace {
+    unsigned maskBit;
+    bool fixed;
+    unsigned variableIndex;
+    unsigned fixedEnd; // from the row's start, past the column count
+};
+
+// What every row of the table must look like to be taken apart as the definition says.
+struct RowShape {
+    std::vector<ColumnPlace> columns;
+    bool hasVariableColumns = false;
+    // The row's column count must reach past these mask bits: the columns that are read.
+    unsigned readColumns = 0;
+};
+
+// The definition gives each column its own place; two columns on one place (a changed
+// byte in a column entry) would read one value twice and lose the other.
+RowShape rowShape(ReportWriter& out, MdbTableDef* table, const std::vector<int>& wanted)
+{
+    RowShape shape;
+    std::vector<bool> maskBits;
+    std::vector<bool> variableIndexes;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        // libmdb takes a column's null-mask bit from its column number.
+        if (col->col_num < 0 || col->col_num > 0xFFFF || col->fixed_offset < 0 || col->col_size < 0)
+            out.failAndExit(kBadDefinition, "");
+        ColumnPlace place{static_cast<unsigned>(col->col_num), col->is_fixed != 0, col->var_col_num,
+                          static_cast<unsigned>(col->fixed_offset + col->col_size)};
+        const auto claim = [&out](std::vector<bool>& taken, unsigned at) {
+            if (at >= taken.size())
+                taken.resize(at + 1, false);
+            if (taken[at])
+                out.failAndExit(kBadDefinition, "");
+            taken[at] = true;
+        };
+        claim(maskBits, place.maskBit);
+        if (!place.fixed) {
+            if (place.variableIndex >= table->num_var_cols)
+                out.failAndExit(kBadDefinition, "");
+            claim(variableIndexes, place.variableIndex);
+            shape.hasVariableColumns = true;
+        }
+        shape.columns.push_back(place);
+    }
+    for (const int number : wanted)
+        shape.readColumns =
+            std::max(shape.readColumns, shape.columns[static_cast<std::size_t>(number - 1)].maskBit + 1);
+    return shape;
+}
+
+// True when the row's own bookkeeping agrees with itself and with the definition, as every
+// row Jet writes does: its column count covers the columns read, the variable-length
+// values lie back to back between the fixed area and the offset table, and a column the
+// null mask calls NULL holds nothing. libmdb reads a row that breaks this without a word,
+// some of its values lost or taken from their neighbours.
+bool rowIsWhole(const std::uint8_t* row, std::size_t length, const RowShape& shape)
+{
+    if (length < 3)
+        return false;
+    const unsigned count = littleEndian(row, 2);
+    if (count < shape.readColumns || count == 0)
+        return false;
+    const std::size_t maskBytes = (count + 7) / 8;
+    if (length < 2 + maskBytes)
+        return false;
+    const std::uint8_t* mask = row + length - maskBytes;
+    if (count % 8 != 0 && (mask[maskBytes - 1] >> (count % 8)) != 0)
+        return false;
+    std::size_t dataEnd = length - maskBytes; // where the fixed area must end
+    std::size_t variableCount = 0;
+    std::size_t offsetTable = 0;
+    if (shape.hasVariableColumns) {
+        if (length < 4 + maskBytes)
+            return false;
+        const std::size_t countAt = length - maskBytes - 2;
+        variableCount = littleEndian(row + countAt, 2);
+        if (countAt < 2 + 2 * (variableCount + 1))
+            return false;
+        offsetTable = countAt - 2 * (variableCount + 1);
+        dataEnd = offsetTable;
+        // The offsets from the first value to the end of the data, each no lower than the one before.
+        std::size_t previous = 0;
+        for (std::size_t i = 0; i <= variableCount; ++i) {
+            const std::size_t offset = littleEndian(row + countAt - 2 - 2 * i, 2);
+            if (offset < previous)
+                return false;
+            previous = offset;
+        }
+        if (previous != offsetTable)
+            return false;
+    }
+    const auto variableOffset = [&](std::size_t index) {
+        return littleEndian(row + length - maskBytes - 4 - 2 * index, 2);
+    };
+    std::size_t fixedEnd = 2;
+    for (const ColumnPlace& column : shape.columns) {
+        if (column.maskBit >= count)
+            continue; // written before the column was added: NULL
+        const bool present = (mask[column.maskBit / 8] >> (column.maskBit % 8)) & 1;
+        if (column.fixed) {
+            fixedEnd = std::max<std::size_t>(fixedEnd, 2 + column.fixedEnd);
+        } else if (column.variableIndex >= variableCount) {
+            if (present)
+                return false;
+        } else if (!present && variableOffset(column.variableIndex + 1) != variableOffset(column.variableIndex)) {
+            return false;
+        }
+    }
+    if (fixedEnd > dataEnd)
+        return false;
+    return !shape.hasVariableColumns || variableCount == 0 || variableOffset(0) >= fixedEnd;
+}
+
+// Row `row` of a data page of the table: where it lies (its start, up to the start of the
+// row before it), and for a row moved elsewhere (the overflow flag; Access leaves a
+// pointer where a row that grew used to be) the row it points to.
+bool rowOnPageIsWhole(int fd, std::uint64_t filePages, std::uint32_t owner, const std::uint8_t* page, std::uint32_t row,
+                      const RowShape& shape, int hops = 0)
+{
+    constexpr std::size_t kRowStarts = 14;
+    constexpr unsigned kMovedRow = 0x8000;
+    constexpr unsigned kOffsetBits = 0x1FFF;
+    const std::uint32_t rows = littleEndian(page + 12, 2);
+    const std::uint32_t entry = littleEndian(page + kRowStarts + 2 * row, 2);
+    const std::size_t start = entry & kOffsetBits;
+    const std::size_t end = row == 0 ? kPageSize : littleEndian(page + kRowStarts + 2 * (row - 1), 2) & kOffsetBits;
+    if (start < kRowStarts + 2 * std::size_t{rows} || start >= end || end > kPageSize)
+        return false;
+    if (!(entry & kMovedRow))
+        return rowIsWhole(page + start, end - start, shape);
+    // The pointer: the row's index, then its page in three bytes.
+    if (end - start < 4 || hops > 0)
+        return false;
+    const std::uint32_t targetRow = page[start];
+    const std::uint32_t targetPage = littleEndian(page + start + 1, 3);
+    std::uint8_t target[kPageSize];
+    if (targetPage == 0 || targetPage >= filePages ||
+        ::pread(fd, target, kPageSize, static_cast<off_t>(targetPage) * static_cast<off_t>(kPageSize)) !=
+            static_cast<ssize_t>(kPageSize))
+        return false;
+    if (target[0] != 0x01 || littleEndian(target + 4, 4) != owner || targetRow >= littleEndian(target + 12, 2) ||
+        kRowStarts + 2 * std::size_t{littleEndian(target + 12, 2)} > kPageSize)
+        return false;
+    return rowOnPageIsWhole(fd, filePages, owner, target, targetRow, shape, hops + 1);
+}
+
 // Walks the pages the table's usage map names, as libmdb will when it reads the rows,
-// and fails the read when one of them is missing or not a data page of this table.
+// and fails the read when one of them is missing or not a data page of this table, or
+// when one of their rows cannot be taken apart.
 TableExtent checkTablePages(ReportWriter& out, MdbHandle* mdb, const MdbCatalogEntry* entry, MdbTableDef* table,
-                            const std::string& path)
+                            const std::string& path, const RowShape& shape)
 {
     constexpr std::uint8_t kDataPage = 0x01;
     constexpr std::size_t kRowCountOffset = 12;
@@ -159,9 +309,14 @@ TableExtent checkTablePages(ReportWriter& out, MdbHandle* mdb, const MdbCatalogE
         if (page[0] != kDataPage || littleEndian(page + 4, 4) != entry->table_pg ||
             kRowCountOffset + 2 + 2 * std::size_t{rows} > kPageSize)
             out.failAndExit(kForeignPage, std::to_string(number));
-        for (std::uint32_t row = 0; row < rows; ++row)
-            if (!(littleEndian(page + kRowCountOffset + 2 + 2 * row, 2) & kDeletedRow))
-                ++pageRows;
+        for (std::uint32_t row = 0; row < rows; ++row) {
+            const std::uint32_t start = littleEndian(page + kRowCountOffset + 2 + 2 * row, 2);
+            if (start & kDeletedRow)
+                continue;
+            ++pageRows;
+            if (!rowOnPageIsWhole(fd, filePages, entry->table_pg, page, row, shape))
+                out.failAndExit(kBadRow, std::to_string(row) + " " + std::to_string(number));
+        }
     }
     ::close(fd);
     extent.pageRows = static_cast<std::uint32_t>(std::min<std::uint64_t>(pageRows, ~std::uint32_t{0}));
@@ -173,10 +328,13 @@ TableExtent checkTablePages(ReportWriter& out, MdbHandle* mdb, const MdbCatalogE
 void dumpTable(int fd, const std::string& path, const std::string& tableName,
                const std::vector<std::string>& textColumns)
 {
-    // libmdb prints warnings about damaged pages; the program reports what matters.
+    // libmdb prints warnings about damaged pages, some of them to standard output, which
+    // is the tool's own (a dump's rows): the program reports what matters.
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (quiet >= 0)
+    if (quiet >= 0) {
+        ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
+    }
     // Keep only the report pipe: a pipe of another reader of the program held open here
     // would delay that reader's end of file until this helper ends.
     constexpr int kReportFd = 3;
@@ -231,7 +389,7 @@ void dumpTable(int fd, const std::string& path, const std::string& tableName,
             names.push_back(name);
         }
     }
-    const TableExtent extent = checkTablePages(out, mdb, entry, table, path);
+    const TableExtent extent = checkTablePages(out, mdb, entry, table, path, rowShape(out, table, wanted));
     out.tag(kColumnsTag);
     out.count(names.size());
     for (const auto& n : names)

@@ -48,7 +48,7 @@ public:
         const auto utf16 = utf8ToUtf16(cy);
         const auto frequency = parseFrequency(fq);
         if (!utf16 || !frequency) {
-            ++skipped;
+            skip();
             return;
         }
         const std::size_t firstCharacter = characters.size();
@@ -70,7 +70,7 @@ public:
         }
         if (length < 2 || !wellFormed || syllables != length) {
             characters.resize(firstCharacter);
-            ++skipped;
+            skip();
             return;
         }
         wordStarts.push_back(static_cast<std::uint32_t>(firstCharacter));
@@ -90,6 +90,15 @@ public:
     std::vector<double> frequencies;
     std::size_t rows = 0;
     std::size_t skipped = 0;
+    std::size_t firstSkipped = 0; // the first row that is no word, counted from 1
+    std::size_t firstRepeat = 0;  // the first word that an earlier one repeats, counted from 1
+
+private:
+    void skip()
+    {
+        if (skipped++ == 0)
+            firstSkipped = rows;
+    }
 };
 
 Words Words::load(const std::string& path, const std::string& password, const Dictionary& dictionary)
@@ -101,7 +110,18 @@ Words Words::load(const std::string& path, const std::string& password, const Di
     } catch (const MissingTableError&) {
         return {}; // a dictionary of characters only
     }
-    return build(builder, dictionary);
+    if (builder.skipped != 0)
+        throw DictionaryError("Cannot read " + path + ": the file is damaged (row " +
+                              std::to_string(builder.firstSkipped) + " of table " + kWordTable +
+                              " is not a word with one syllable per character and a frequency; " +
+                              std::to_string(builder.skipped) + " such rows in all)");
+    Words words = build(builder, dictionary);
+    // The tool never writes a word twice: a repeat is a word changed into another.
+    if (builder.firstRepeat != 0)
+        throw DictionaryError("Cannot read " + path + ": the file is damaged (row " +
+                              std::to_string(builder.firstRepeat) + " of table " + kWordTable +
+                              " repeats the word of an earlier row)");
+    return words;
 }
 
 Words Words::fromRows(const std::vector<WordRow>& rows, const Dictionary& dictionary)
@@ -143,6 +163,8 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
         NodeWord& end = words.m_nodeWords[node];
         if (end.word != kNoWord) {
             ++words.m_skippedRows; // the same word twice: the first row holds
+            if (builder.firstRepeat == 0)
+                builder.firstRepeat = w + 1;
             continue;
         }
         end.word = static_cast<std::uint32_t>(w); // the row for now: words are numbered below

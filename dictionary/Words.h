@@ -27,8 +27,16 @@ public:
     Words() = default;
 
     // Loads table cy of a dictionary file. A file without the table (an Access-made one,
-    // say) has no words; any other failure throws DictionaryError.
+    // say) has no words. Any other failure throws DictionaryError, a row that is no word
+    // (not two or more characters, one syllable each and a whole-number frequency) or that
+    // repeats an earlier word among them: the tool never writes one, so it is damage, and
+    // the words would be incomplete.
+    // The characters still serve without words: the window says so with kUnusableMessage.
     static Words load(const std::string& path, const std::string& password, const Dictionary& dictionary);
+
+    // What the window shows, in its status bar or a message, when load() throws: each
+    // character is then read alone. UTF-8.
+    static constexpr char kUnusableMessage[] = "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！";
 
     // Rows whose word is not at least two characters with one syllable each, or whose
     // frequency is not a whole number, are skipped and counted.

@@ -1,5 +1,6 @@
-// Hundreds of damaged copies of a real dictionary: each either loads or ends in a
-// DictionaryError; none may crash or hang the process, leave a child or leak a descriptor.
+// Hundreds of damaged copies of a real dictionary: each either loads whole or ends in a
+// DictionaryError, and so do its words; none may crash or hang the process, leave a child
+// or leak a descriptor.
 #include "DictionaryFile.h"
 #include "TestSupport.h"
 
@@ -55,7 +56,9 @@ const DamageKind kKinds[] = {
     {"CatalogDefinition", scribbleOnPage<2>},
     {"Catalog", scribbleOnPage<3>},
     {"TableDefinition", scribbleOnPage<4>},
-    {"DataPages", [](Bytes& b, std::mt19937& r) { scribble(b, r, 5 * kPage, b.size()); }},
+    {"DataPages", [](Bytes& b, std::mt19937& r) { scribble(b, r, 5 * kPage, 22 * kPage); }},
+    {"WordsDefinition", scribbleOnPage<22>},
+    {"WordsDataPages", [](Bytes& b, std::mt19937& r) { scribble(b, r, 23 * kPage, b.size()); }},
     // A whole page of noise where libmdb expects structure.
     {"RandomPage",
      [](Bytes& b, std::mt19937& r) {
@@ -70,8 +73,11 @@ class DamagedCopies : public testing::TestWithParam<DamageKind> {};
 
 TEST_P(DamagedCopies, LoadOrThrowDictionaryError)
 {
-    const auto original = writeDictionary(manyRows(3000), "739", 46371.5);
-    ASSERT_GT(original.size(), 8 * kPage);
+    const auto rows = manyRows(3000);
+    const auto words = neighbourWords(rows);
+    const auto original = writeDictionary(rows, words, "739", 46371.5);
+    ASSERT_EQ(original[22 * kPage], 0x02); // table cy's definition
+    const auto whole = Dictionary::fromRows(rows);
     TempDir dir;
     const auto path = dir.path("tongue.mdb");
     const std::size_t descriptors = openDescriptors();
@@ -83,9 +89,12 @@ TEST_P(DamagedCopies, LoadOrThrowDictionaryError)
         GetParam().damage(bytes, random);
         writeBytes(path, bytes);
         try {
+            // Values may change unnoticed; rows, readings and words may not go missing.
             const auto dictionary = Dictionary::load(path, "739");
-            EXPECT_LE(dictionary.characterCount(), 3000u);
+            EXPECT_EQ(dictionary.rowCount() - dictionary.skippedRowCount(), whole.rowCount() - whole.skippedRowCount())
+                << "copy " << copy;
             ++loaded;
+            EXPECT_EQ(Words::load(path, "739", dictionary).wordCount(), words.size()) << "copy " << copy;
         } catch (const DictionaryError& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("Cannot read " + path + ": ", 0), 0u) << message;

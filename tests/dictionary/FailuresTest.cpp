@@ -2,8 +2,12 @@
 #include "JetHeader.h"
 #include "JetReader.h"
 #include "TestSupport.h"
+#include "TextCodec.h"
+#include "Words.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,16 +231,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "the file is damaged (table yy should hold 3000 rows, its pages hold 2626)"},
         DamagedCase{"RowCountZeroed", [](Bytes& b) { put32(b, kDefinition + 16, 0); },
                     "the file is damaged (table yy should hold 0 rows, its pages hold 3000)"},
-        // Row 3 of page 6 starts past the end of its page; row 4, which ends where row 3
-        // starts, goes with it.
+        // Row 3 of page 6 starts past the end of its page (libmdb passed over it and over
+        // row 4, which ends where row 3 starts).
         DamagedCase{"RowStartPastThePage",
                     [](Bytes& b) {
                         b[6 * kPage + 14 + 2 * 3] = 0xFF;
                         b[6 * kPage + 15 + 2 * 3] = 0x1F;
                     },
-                    "the file is damaged (table yy holds 3000 rows, 2998 could be read)"},
+                    "the file is damaged (row 3 of page 6, in table yy, cannot be taken apart)"},
+        // Read as fixed-length columns, the rows' values would lie where their offset tables are.
         DamagedCase{"ColumnsMarkedFixedLength", markColumnsFixedLength,
-                    "table yy has no row with a character and its syllable"},
+                    "the file is damaged (row 0 of page 5, in table yy, cannot be taken apart)"},
+        // The "1 skipped rows" of old: row 0's syllable called NULL by the null mask, its bytes still there.
+        DamagedCase{"NullMaskDropsASyllable", [](Bytes& b) { b[6 * kPage - 1] = 0x01; },
+                    "the file is damaged (row 0 of page 5, in table yy, cannot be taken apart)"},
+        // py (the second column entry) read from where hz lies: every reading a character.
+        DamagedCase{"TwoColumnsOnOnePlace", [](Bytes& b) { b[kDefinition + 63 + 25 + 7] = 0; },
+                    "the file is damaged (the definition of table yy gives two columns one place)"},
+        // libmdb takes the null-mask bit from the column number: hz's bit past the mask.
+        DamagedCase{"ColumnNumberPastTheRow", [](Bytes& b) { b[kDefinition + 63 + 5] = 0x10; },
+                    "the file is damaged (row 0 of page 5, in table yy, cannot be taken apart)"},
         DamagedCase{"NoRowHasASyllable",
                     [](Bytes& b) {
                         std::vector<DictionaryRow> rows = manyRows(kRowCount);
@@ -247,6 +261,90 @@ INSTANTIATE_TEST_SUITE_P(
                     "table yy has no row with a character and its syllable"},
         DamagedCase{"EmptyTable", [](Bytes& b) { b = writeDictionary({}, "739", 46371.5); },
                     "table yy has no row with a character and its syllable"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A dictionary whose words alone are damaged --------------------------------------
+
+// Beside the 3,000 rows of yy, their neighbourWords: pages 22 (definition) and 23 onwards
+// hold table cy.
+constexpr std::size_t kWordDefinition = 22 * kPage;
+constexpr std::size_t kFirstWordPage = 23;
+
+// Changes the stored frequency of word `row` (0-based) into text that is no number.
+void spoilFrequency(Bytes& b, std::size_t row)
+{
+    const std::string fq = std::to_string(100000 + row);
+    const auto at = std::search(b.begin() + kFirstWordPage * kPage, b.end(), fq.begin(), fq.end());
+    ASSERT_NE(at, b.end());
+    *(at + 5) = 'x';
+}
+
+class DamagedWords : public testing::TestWithParam<DamagedCase> {};
+
+// The characters still load, so the program starts and reads each character alone; the
+// words are refused, and check says why.
+TEST_P(DamagedWords, AreRefusedWhileTheCharactersLoad)
+{
+    const auto& c = GetParam();
+    const auto rows = manyRows(kRowCount);
+    Bytes bytes = writeDictionary(rows, neighbourWords(rows), "739", 46371.5);
+    ASSERT_EQ(bytes[kWordDefinition], 0x02);
+    c.damage(bytes);
+    TempDir dir;
+    const auto path = dir.path("tongue.mdb");
+    writeBytes(path, bytes);
+    const std::string message = "Cannot read " + path + ": " + c.reason;
+    const Dictionary dictionary = Dictionary::load(path, "739");
+    EXPECT_EQ(dictionary.rowCount(), kRowCount);
+    EXPECT_EQ(dictionaryError([&] { Words::load(path, "739", dictionary); }), message);
+    const auto checked = run(shellQuote(VOXLINGA_TOOL) + " check --password 739 " + shellQuote(path));
+    EXPECT_EQ(checked.status, 2);
+    EXPECT_EQ(checked.out, "");
+    EXPECT_EQ(checked.err, "voxlinga-dict: " + message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedWords,
+    testing::Values(
+        // What once read as "0 words" or as every word row skipped.
+        DamagedCase{"RowCountChanged", [](Bytes& b) { b[kWordDefinition + 17] ^= 0x01; },
+                    "the file is damaged (table cy should hold 2681 rows, its pages hold 2937)"},
+        DamagedCase{"TwoColumnsOnOnePlace", [](Bytes& b) { b[kWordDefinition + 63 + 2 * 25 + 7] = 1; },
+                    "the file is damaged (the definition of table cy gives two columns one place)"},
+        DamagedCase{"NullMaskDropsASyllable", [](Bytes& b) { b[(kFirstWordPage + 1) * kPage - 1] = 0x05; },
+                    "the file is damaged (row 0 of page 23, in table cy, cannot be taken apart)"},
+        DamagedCase{"UsageMapBitsCleared",
+                    [](Bytes& b) {
+                        const std::uint32_t pointer = get32(b, kWordDefinition + 55);
+                        const std::size_t page = (pointer >> 8) * kPage;
+                        const std::size_t row = pointer & 0xFF;
+                        b[page + (b[page + 14 + 2 * row] | (b[page + 15 + 2 * row] & 0x1F) << 8) + 5] &= ~0x06;
+                    },
+                    "the file is damaged (table cy should hold 2937 rows, its pages hold 2733)"},
+        // Word 7's first character turned into word 6's: the word of row 7 again.
+        DamagedCase{"WordTurnedIntoAnother",
+                    [](Bytes& b) {
+                        const auto rows = manyRows(kRowCount);
+                        const auto words = neighbourWords(rows);
+                        const std::u16string from = *utf8ToUtf16(words[7].cy);
+                        const std::u16string to = *utf8ToUtf16(words[6].cy);
+                        Bytes pattern;
+                        for (const char16_t unit : from) {
+                            pattern.push_back(static_cast<std::uint8_t>(unit));
+                            pattern.push_back(static_cast<std::uint8_t>(unit >> 8));
+                        }
+                        auto at =
+                            std::search(b.begin() + kFirstWordPage * kPage, b.end(), pattern.begin(), pattern.end());
+                        ASSERT_NE(at, b.end());
+                        for (const char16_t unit : to) {
+                            *at++ = static_cast<std::uint8_t>(unit);
+                            *at++ = static_cast<std::uint8_t>(unit >> 8);
+                        }
+                    },
+                    "the file is damaged (row 8 of table cy repeats the word of an earlier row)"},
+        DamagedCase{"FrequencyNoLongerANumber", [](Bytes& b) { spoilFrequency(b, 42); },
+                    "the file is damaged (row 43 of table cy is not a word with one syllable per character and a "
+                    "frequency; 1 such rows in all)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each table read is held to what the file says of it: a second table as much as yy.

@@ -90,4 +90,14 @@ std::vector<DictionaryRow> manyRows(std::size_t count)
     return rows;
 }
 
+std::vector<WordRow> neighbourWords(const std::vector<DictionaryRow>& rows)
+{
+    std::vector<WordRow> words;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+        if (!rows[i].py.empty() && !rows[i + 1].py.empty())
+            words.push_back({rows[i].hz + rows[i + 1].hz, rows[i].py + " " + rows[i + 1].py,
+                             std::to_string(100000 + words.size())});
+    return words;
+}
+
 } // namespace voxlinga::test

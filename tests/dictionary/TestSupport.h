@@ -2,6 +2,7 @@
 
 #include "Dictionary.h"
 #include "JetWriter.h"
+#include "Words.h"
 
 #include <string>
 #include <vector>
@@ -52,5 +53,8 @@ template <typename Action> std::string dictionaryError(Action action)
 // A many-page table: every character of a block with one to three readings, some rows
 // with an empty syllable. Only characters of the BMP, which every reader decodes.
 std::vector<DictionaryRow> manyRows(std::size_t count);
+
+// A word for each two neighbouring rows with syllables, its frequency 100000 + its row.
+std::vector<WordRow> neighbourWords(const std::vector<DictionaryRow>& rows);
 
 } // namespace voxlinga::test

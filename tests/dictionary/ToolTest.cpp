@@ -139,9 +139,13 @@ TEST(Tool, ReadsThroughTheHelperInItsOwnFolder)
 struct BadUseCase {
     const char* name;
     const char* source;    // written to SRC when not null
-    std::string arguments; // {SRC}, {GOOD}, {OUT} and {MISSING} stand for paths
+    std::string arguments; // {SRC}, {WORDS}, {NOTES}, {GOOD}, {OUT} and {MISSING} stand for paths
     std::string message;   // the one line on stderr, after "voxlinga-dict: "
 };
+
+// Files that are there in every case, and must be left as they are.
+const char* const kWordsFile = "\xe8\x90\xac\xe8\x90\xac\tmaan6 maan6\t3\n";
+const char* const kNotesFile = "a file of someone's own\n";
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
@@ -159,8 +163,12 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
     if (c.source)
         writeText(dir.path("src.tsv"), c.source);
     writeDictionaryFile(dir.path("good.mdb"), {{"\xe4\xb8\x87", "maan6"}}, "739");
+    writeText(dir.path("words.tsv"), kWordsFile);
+    writeText(dir.path("notes.txt"), kNotesFile);
     const auto expand = [&](const std::string& text) {
         auto s = replaceAll(text, "{SRC}", dir.path("src.tsv"));
+        s = replaceAll(s, "{WORDS}", dir.path("words.tsv"));
+        s = replaceAll(s, "{NOTES}", dir.path("notes.txt"));
         s = replaceAll(s, "{GOOD}", dir.path("good.mdb"));
         s = replaceAll(s, "{OUT}", dir.path("out.mdb"));
         return replaceAll(s, "{MISSING}", dir.path("missing.mdb"));
@@ -170,6 +178,15 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "voxlinga-dict: " + expand(c.message) + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.mdb")));
+    const auto text = [](const std::string& path) {
+        const auto bytes = readBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    if (c.source) {
+        EXPECT_EQ(text(dir.path("src.tsv")), c.source);
+    }
+    EXPECT_EQ(text(dir.path("words.tsv")), kWordsFile);
+    EXPECT_EQ(text(dir.path("notes.txt")), kNotesFile);
 }
 
 const std::string kUsage = "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
@@ -195,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadUseCase{"WordWithTooFewSyllables", "\n\xe4\xb8\x87\xe4\xb8\x87\tmaan6\n", "build --password 739 {SRC} {OUT}",
                    "{SRC}:2: \"maan6\" is not one syllable per character of \"\xe4\xb8\x87\xe4\xb8\x87\", separated by "
                    "single spaces"},
+        BadUseCase{"WordListedTwice", "\xe4\xb8\x87\tmaan6\n\xe8\x90\xac\xe8\x90\xac\tmaan6 maan6\t3\n",
+                   "build --password 739 {WORDS} {SRC} {OUT}",
+                   "{SRC}:2: \"\xe8\x90\xac\xe8\x90\xac\" is listed already, on {WORDS}:1"},
         BadUseCase{"WordWithBadFrequency", "\xe4\xb8\x87\xe4\xb8\x87\tmaan6 maan6\t-1\n",
                    "build --password 739 {SRC} {OUT}", "{SRC}:1: \"-1\" is not a frequency (a whole number)"},
         BadUseCase{"NoToneDigit", "\xe4\xb8\x87\tmaan\n", "build --password 739 {SRC} {OUT}",
@@ -203,6 +223,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "{SRC}:1: the line is not valid UTF-8"},
         BadUseCase{"PasswordTooLong", "\xe4\xb8\x87\tmaan6\n", "build --password abcdefghijklmnopqrstu {SRC} {OUT}",
                    "{SRC}: the database password is longer than 20 characters"},
+        // The dictionary file forgotten: the last source would have been replaced.
+        BadUseCase{"OutputForgotten", "\xe4\xb8\x87\tmaan6\n", "build --password 739 {SRC} {WORDS}",
+                   "will not write the dictionary file {WORDS}: the name of a text table; name the dictionary file "
+                   "last, or with --output, as OUT.mdb"},
+        BadUseCase{"OutputIsNotADatabase", "\xe4\xb8\x87\tmaan6\n", "build --password 739 {SRC} {NOTES}",
+                   "will not replace {NOTES}: it is not an Access database; name the dictionary file last, or with "
+                   "--output, as OUT.mdb (a new file, or a dictionary file to replace)"},
+        BadUseCase{"SourceNamedTwice", "\xe4\xb8\x87\tmaan6\n", "build --password 739 {SRC} {WORDS} {SRC} {OUT}",
+                   "{SRC} is named twice as a source"},
+        BadUseCase{"OutputOptionNamesASource", "\xe4\xb8\x87\tmaan6\n",
+                   "build --password 739 --output {WORDS} {SRC} {WORDS}",
+                   "{WORDS} is named both as a source and as the dictionary file to write"},
+        BadUseCase{"OutputOptionWithoutFile", nullptr, "build {SRC} -o", "-o needs a file"},
+        // Files the program would refuse: no character with its reading.
+        BadUseCase{"OnlyWords", nullptr, "build --password 739 {WORDS} {OUT}",
+                   "no line of the sources is a character with its syllable (one character, a tab and one syllable): "
+                   "the program would refuse the dictionary file, so {OUT} is not written"},
+        BadUseCase{"EmptySource", "\n", "build --password 739 {SRC} {OUT}",
+                   "no line of the sources is a character with its syllable (one character, a tab and one syllable): "
+                   "the program would refuse the dictionary file, so {OUT} is not written"},
         BadUseCase{"DumpMissingFile", nullptr, "dump --password 739 {MISSING}",
                    "Cannot read {MISSING}: the file does not exist"},
         BadUseCase{"CheckWrongPassword", nullptr, "check --password 738 {GOOD}",
@@ -210,6 +250,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadUseCase{"CheckNotADatabase", "\xe4\xb8\x87\tmaan6\n", "check --password 739 {SRC}",
                    "Cannot read {SRC}: the file is too short to be an Access database"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The dictionary file comes last, or anywhere with --output; an existing one is replaced.
+TEST(Tool, OutputLastOrByOptionReplacesADictionaryFile)
+{
+    TempDir dir;
+    writeText(dir.path("yy.tsv"), kSource);
+    writeText(dir.path("words.tsv"), kWordSource);
+    const auto mdb = dir.path("tongue.mdb");
+    const auto byOption =
+        run(tool("build --password 739 --output " + shellQuote(mdb) + " " + shellQuote(dir.path("yy.tsv"))));
+    ASSERT_EQ(byOption.status, 0) << byOption.err;
+    EXPECT_EQ(run(tool("dump --password 739 " + shellQuote(mdb))).out, kSource);
+    const auto replaced = run(tool("build --password 739 " + shellQuote(dir.path("yy.tsv")) + " " +
+                                   shellQuote(dir.path("words.tsv")) + " " + shellQuote(mdb)));
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(run(tool("dump --password 739 " + shellQuote(mdb))).out, std::string(kSource) + kWordDump);
+}
+
+struct OutputCase {
+    const char* name;
+    std::string arguments; // {GOOD} stands for a dictionary file
+};
+
+class ToolOutputLost : public testing::TestWithParam<OutputCase> {};
+
+// Output that cannot be written is no success: status 1 and the reason, for every command.
+TEST_P(ToolOutputLost, ExitsWithStatus1AndSaysWhy)
+{
+    TempDir dir;
+    const auto good = dir.path("good.mdb");
+    writeDictionaryFile(good, {{"\xe4\xb8\x87", "maan6"}}, {{"\xe4\xb8\x87\xe4\xb8\x87", "maan6 maan6", "3"}}, "739");
+    writeText(dir.path("text.txt"), "\xe4\xb8\x87\xe4\xb8\x87\n");
+    const auto result = run("(" + tool(replaceAll(GetParam().arguments, "{GOOD}", shellQuote(good))) + " < " +
+                            shellQuote(dir.path("text.txt")) + " > /dev/full)");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "voxlinga-dict: cannot write to standard output (No space left on device)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ToFullDevice, ToolOutputLost,
+                         testing::Values(OutputCase{"Check", "check --password 739 {GOOD}"},
+                                         OutputCase{"Dump", "dump --password 739 {GOOD}"},
+                                         OutputCase{"Annotate", "annotate --password 739 --dict {GOOD}"},
+                                         OutputCase{"ReadAll", "annotate --read-all --password 739 --dict {GOOD}"},
+                                         OutputCase{"Help", "--help"}, OutputCase{"CommandHelp", "build --help"},
+                                         OutputCase{"HelpCommand", "help check"}, OutputCase{"Version", "--version"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The dictionary the build makes from dictionary/data/yy.tsv and cy.tsv, with the installation's password.
 TEST(ShippedDictionary, LoadsWithTheInstallationPasswordAndHoldsEverySourceLine)

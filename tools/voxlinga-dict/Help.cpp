@@ -20,7 +20,15 @@ constexpr CommandText kCommandTexts[] = {
      "syllable per character separated by single spaces, and optionally a tab and\n"
      "its frequency (a whole number, 0 when left out). Empty lines are skipped.\n"
      "OUT.mdb is replaced whole, or left as it was when a line is wrong; the error\n"
-     "names the file and the line.\n"},
+     "names the file and the line. A word listed twice is a wrong line; the\n"
+     "sources must hold at least one reading of a character, as the program needs.\n"
+     "\n"
+     "  --output OUT.mdb, -o OUT.mdb\n"
+     "                   the file to write; every argument is then a source\n"
+     "\n"
+     "OUT.mdb is only ever a new file or an Access database: an existing file of\n"
+     "another kind (a forgotten OUT.mdb leaves a source last), a name ending in\n"
+     ".tsv, a file also named as a source or a source named twice is refused.\n"},
     {"dump", "print a dictionary file's rows as text",
      "Prints the rows of FILE.mdb in store order, as lines of the form that build\n"
      "reads: the characters of table yy, then the words of table cy with their\n"
@@ -30,7 +38,8 @@ constexpr CommandText kCommandTexts[] = {
      "Reads all of FILE.mdb as the program does at start-up and prints one line:\n"
      "its rows, characters, syllables and skipped rows (rows that carry no\n"
      "reading), its words and skipped word rows. A file that cannot be read gives\n"
-     "one line on standard error saying why, and exit status 2.\n"},
+     "one line on standard error saying why, and exit status 2: a damaged file,\n"
+     "rows lost to damage in either table, or words that are not all whole.\n"},
     {"annotate", "show the readings of a text, as the window does",
      "Reads UTF-8 text from standard input and converts it as the window's\n"
      "conversion (F2) does. For every character found, in text order, prints the\n"

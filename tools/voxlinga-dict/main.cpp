@@ -4,6 +4,7 @@
 #include "DictionaryFile.h"
 #include "Help.h"
 #include "InstallationSettings.h"
+#include "JetHeader.h"
 #include "Jyutping.h"
 #include "ProgramFolder.h"
 #include "TextCodec.h"
@@ -11,13 +12,20 @@
 
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace voxlinga {
@@ -36,6 +44,7 @@ struct Invocation {
     std::vector<std::string> arguments; // after the subcommand's name
     std::optional<std::string> password;
     std::optional<std::string> dictionaryFile;        // annotate: --dict FILE.mdb
+    std::optional<std::string> outputFile;            // build: --output OUT.mdb
     AnnotateOutput output = AnnotateOutput::Readings; // annotate: --annotated, --read-all
 
     // The --password value, or the installation's password from install.ini beside the tool.
@@ -55,6 +64,7 @@ bool isSyllable(const std::string& py)
 struct Source {
     std::vector<DictionaryRow> rows;
     std::vector<WordRow> words;
+    std::map<std::string, std::string> wordPlaces; // each word's first line, "FILE:LINE"
 };
 
 bool isWordSyllables(const std::string& py, std::size_t characters)
@@ -112,6 +122,10 @@ void readSource(const std::string& path, Source& source)
             std::string frequency = fields.size() == 3 ? fields[2] : "0";
             if (frequency.empty() || frequency.find_first_not_of("0123456789") != std::string::npos)
                 throw UsageError(where + "\"" + frequency + "\" is not a frequency (a whole number)");
+            // The program takes a repeated word for damage.
+            const auto [first, isNew] = source.wordPlaces.try_emplace(fields[0], where.substr(0, where.size() - 2));
+            if (!isNew)
+                throw UsageError(where + "\"" + fields[0] + "\" is listed already, on " + first->second);
             source.words.push_back({fields[0], fields[1], frequency});
             continue;
         }
@@ -128,16 +142,101 @@ void readSource(const std::string& path, Source& source)
         throw UsageError("cannot read " + path);
 }
 
+// Everything the tool prints goes through here, so that output that cannot be written
+// (a full disk, say) is an error with its reason instead of a silent success.
+void writeOutput(const std::string& text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw std::runtime_error(std::string("cannot write to standard output (") +
+                                     std::strerror(n < 0 ? errno : EIO) + ")");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The file's device and inode, when it exists.
+std::optional<std::pair<dev_t, ino_t>> identityOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return std::make_pair(info.st_dev, info.st_ino);
+}
+
+// True when the file starts with a Jet 4 header: a dictionary file, or another Access
+// database that build could have written. Anything else is someone's data.
+bool isJet4Database(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    std::uint8_t page[jet::kPageSize];
+    ssize_t got = -1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        got = ::read(fd, page, sizeof page);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    const jet::HeaderResult header = jet::readHeader(page, static_cast<std::size_t>(got));
+    return header.fields && header.fields->version == jet::kVersionJet4;
+}
+
+// build replaces its output whole: it must not be one of the sources, nor a file that
+// holds anything but an Access database (a text table named last by mistake, say).
+void checkSourcesAndOutput(const std::vector<std::string>& sources, const std::string& output)
+{
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    for (const auto& source : sources) {
+        const auto identity = identityOf(source);
+        if (!identity)
+            continue; // reading it says why
+        for (const auto& other : seen)
+            if (other == *identity)
+                throw UsageError(source + " is named twice as a source");
+        seen.push_back(*identity);
+    }
+    const auto outputIdentity = identityOf(output);
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (sources[i] == output || (outputIdentity && identityOf(sources[i]) == outputIdentity))
+            throw UsageError(output + " is named both as a source and as the dictionary file to write");
+    const auto suffix = output.size() >= 4 ? QString::fromStdString(output.substr(output.size() - 4)).toLower() : "";
+    if (suffix == ".tsv")
+        throw UsageError("will not write the dictionary file " + output +
+                         ": the name of a text table; name the dictionary file last, or with --output, as OUT.mdb");
+    if (outputIdentity && !isJet4Database(output))
+        throw UsageError("will not replace " + output +
+                         ": it is not an Access database; name the dictionary file last, or with --output, as "
+                         "OUT.mdb (a new file, or a dictionary file to replace)");
+}
+
 int build(const Invocation& call)
 {
+    std::vector<std::string> sources = call.arguments;
+    std::string output;
+    if (call.outputFile) {
+        output = *call.outputFile;
+    } else {
+        output = sources.back();
+        sources.pop_back();
+    }
+    checkSourcesAndOutput(sources, output);
     Source source;
-    for (std::size_t i = 0; i + 1 < call.arguments.size(); ++i)
-        readSource(call.arguments[i], source);
+    for (const auto& path : sources)
+        readSource(path, source);
+    // The program refuses a dictionary without a single reading of a character.
+    if (Dictionary::fromRows(source.rows).characterCount() == 0)
+        throw UsageError("no line of the sources is a character with its syllable (one character, a tab and one "
+                         "syllable): the program would refuse the dictionary file, so " +
+                         output + " is not written");
     const auto password = call.dictionaryPassword();
     try {
-        writeDictionaryFile(call.arguments.back(), source.rows, source.words, password);
+        writeDictionaryFile(output, source.rows, source.words, password);
     } catch (const std::invalid_argument& e) {
-        throw UsageError(call.arguments[0] + ": " + e.what());
+        throw UsageError(sources[0] + ": " + e.what());
     }
     return 0;
 }
@@ -160,8 +259,8 @@ int dump(const Invocation& call)
         out += row.hz + '\t' + row.py + '\n';
     for (const auto& word : wordRowsOf(call.arguments[0], password))
         out += word.cy + '\t' + word.py + '\t' + word.fq + '\n';
-    std::cout << out << std::flush;
-    return std::cout ? 0 : kExitFailure;
+    writeOutput(out);
+    return 0;
 }
 
 int check(const Invocation& call)
@@ -170,15 +269,17 @@ int check(const Invocation& call)
     const auto rows = readDictionaryRows(call.arguments[0], password);
     const auto dictionary = Dictionary::fromRows(rows);
     dictionary.requireReadings(call.arguments[0]);
-    const auto words = Words::fromRows(wordRowsOf(call.arguments[0], password), dictionary);
+    // As the window loads them: a words table the window would do without is refused here.
+    const auto words = Words::load(call.arguments[0], password, dictionary);
     std::set<std::string> syllables;
     for (const auto& row : rows)
         if (!row.py.empty())
             syllables.insert(row.py);
-    std::cout << call.arguments[0] << ": " << dictionary.rowCount() << " rows, " << dictionary.characterCount()
-              << " characters, " << syllables.size() << " syllables, " << dictionary.skippedRowCount()
-              << " skipped rows, " << words.wordCount() << " words, " << words.skippedRowCount()
-              << " skipped word rows\n";
+    std::ostringstream line;
+    line << call.arguments[0] << ": " << dictionary.rowCount() << " rows, " << dictionary.characterCount()
+         << " characters, " << syllables.size() << " syllables, " << dictionary.skippedRowCount() << " skipped rows, "
+         << words.wordCount() << " words, " << words.skippedRowCount() << " skipped word rows\n";
+    writeOutput(line.str());
     return 0;
 }
 
@@ -194,9 +295,10 @@ int annotateText(const Invocation& call)
     const std::string password = call.dictionaryPassword();
     const Dictionary dictionary = Dictionary::load(path, password);
     const Words words = Words::load(path, password, dictionary);
-    annotate(std::cin, std::cout, dictionary, words, call.output);
-    std::cout.flush();
-    return std::cout ? 0 : kExitFailure;
+    std::ostringstream out;
+    annotate(std::cin, out, dictionary, words, call.output);
+    writeOutput(out.str());
+    return 0;
 }
 
 struct Subcommand {
@@ -252,8 +354,8 @@ std::string toolHelp()
 // Help and version go to standard output with status 0, so they can be paged or piped.
 int print(const std::string& text)
 {
-    std::cout << text << std::flush;
-    return std::cout ? 0 : kExitFailure;
+    writeOutput(text);
+    return 0;
 }
 
 // The text that --help, --version or "help [COMMAND]" asks for; nothing for any other call.
@@ -305,6 +407,10 @@ int run(int argc, char** argv)
             if (i + 1 >= argc)
                 throw UsageError("--dict needs a file");
             call.dictionaryFile = argv[++i];
+        } else if ((arg == "--output" || arg == "-o") && command->run == build) {
+            if (i + 1 >= argc)
+                throw UsageError(arg + " needs a file");
+            call.outputFile = argv[++i];
         } else if (arg == "--annotated" && command->run == annotateText) {
             call.output = AnnotateOutput::AnnotatedText;
         } else if (arg == "--read-all" && command->run == annotateText) {
@@ -315,8 +421,9 @@ int run(int argc, char** argv)
             call.arguments.push_back(arg);
         }
     }
-    const bool countFits = command->run == build ? call.arguments.size() >= command->argumentCount
-                                                 : call.arguments.size() == command->argumentCount;
+    const bool countFits = command->run == build
+                               ? call.arguments.size() >= command->argumentCount - (call.outputFile ? 1 : 0)
+                               : call.arguments.size() == command->argumentCount;
     if (!countFits)
         throw UsageError("usage: " + commandUsage(*command));
     return command->run(call);
