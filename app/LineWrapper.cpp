@@ -53,6 +53,8 @@ bool hasOwnScript(QChar c)
 
 // Lines of one layout per window of this many characters, so that no window costs much.
 constexpr qsizetype kLayoutWindow = 20000;
+// Characters wrapped between two calls of a CarryOn: a few milliseconds of work.
+constexpr qsizetype kCarryOnStep = 1 << 16;
 
 } // namespace
 
@@ -76,15 +78,15 @@ bool LineWrapper::isSafeCut(QStringView text, qsizetype position)
     return hasOwnScript(before) && before.script() != c.script();
 }
 
-std::vector<qsizetype> LineWrapper::lineStarts(QStringView text) const
+std::vector<qsizetype> LineWrapper::lineStarts(QStringView text, const CarryOn& carryOn) const
 {
     std::vector<qsizetype> starts{0};
-    if (!appendPieceLineStarts(text, starts))
-        appendLayoutLineStarts(text, starts);
+    if (!appendPieceLineStarts(text, starts, carryOn))
+        appendLayoutLineStarts(text, starts, carryOn);
     return starts;
 }
 
-bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>& starts) const
+bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>& starts, const CarryOn& carryOn) const
 {
     const QTextOption::WrapMode mode = m_option.wrapMode();
     if (mode != QTextOption::WrapAtWordBoundaryOrAnywhere && mode != QTextOption::WordWrap)
@@ -111,6 +113,7 @@ bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>
     std::vector<qsizetype> found;
     QChar lastOwnScript;   // the last character with a script of its own before the piece, line
     qsizetype scanned = 0; // separators between
+    qsizetype nextReport = kCarryOnStep;
     for (qsizetype lineStart = 0; lineStart <= text.size();) {
         // Each line that a line separator ends is wrapped on its own, its first piece in the run
         // that goes on over the separator.
@@ -153,6 +156,13 @@ bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>
                     lastOwnScript = text[scanned];
             }
             pieceStart = end;
+            if (carryOn && scanned >= nextReport) {
+                nextReport = scanned + kCarryOnStep;
+                if (!carryOn(scanned)) {
+                    starts.insert(starts.end(), found.begin(), found.end());
+                    return true;
+                }
+            }
         }
         if (lineEnd == text.size())
             break;
@@ -185,11 +195,13 @@ LineWrapper::PieceWidth LineWrapper::measure(QChar context, QStringView piece) c
     return {qRound64((end - start) * 64), std::max<qint64>(0, qRound64((line.naturalTextWidth() - end) * 64))};
 }
 
-void LineWrapper::appendLayoutLineStarts(QStringView text, std::vector<qsizetype>& starts) const
+void LineWrapper::appendLayoutLineStarts(QStringView text, std::vector<qsizetype>& starts, const CarryOn& carryOn) const
 {
     qsizetype origin = 0;
     qsizetype window = kLayoutWindow;
     while (origin < text.size()) {
+        if (carryOn && origin > 0 && !carryOn(origin))
+            return;
         const qsizetype end = std::min(text.size(), origin + window);
         QTextLayout layout(text.mid(origin, end - origin).toString(), m_font);
         layout.setTextOption(m_option);
