@@ -176,6 +176,9 @@ AnnotatedTextEdit::PreparedText AnnotatedTextEdit::prepareText(const QString& te
     }
     document->setUndoRedoEnabled(true);
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    // Each paragraph's QTextLayout is made here, not on the box's thread when it is shown.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout();
     document->moveToThread(home);
     return {std::move(document), settings};
 }

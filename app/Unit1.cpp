@@ -68,6 +68,27 @@ protected:
     }
 };
 
+// A document's raw text made what its toPlainText() gives: paragraph and line ends become
+// line breaks, frame marks too, and no-break spaces plain spaces.
+void plainTextInPlace(QString& text)
+{
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // the start of a frame
+        case 0xfdd1: // the end of a frame
+            c = u'\n';
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     auto* action = new QAction(caption, parent);
@@ -404,11 +425,13 @@ void TForm1::TB_TransferClick()
 {
     // A conversion still running gives way to this one.
     cancelConversion(QString());
-    QString text = m_memTop->toPlainText();
-    if (text.size() >= kLargeText) {
-        startConversion(std::move(text));
+    if (m_memTop->document()->characterCount() > kLargeText) {
+        // The document's own text, in one copy; its paragraph ends become line breaks on the
+        // conversion's thread.
+        startConversion(m_memTop->document()->toRawText());
         return;
     }
+    const QString text = m_memTop->toPlainText();
     // The old results go before the new ones come, whatever happens in between.
     m_memo2->clear();
     m_readAllRequests.clear();
@@ -459,6 +482,7 @@ void TForm1::startConversion(QString text)
             }
             return true;
         };
+        plainTextInPlace(text);
         ConversionResult result = convertText(text, m_dictionary, loadedWords(words, m_wordsFailureTold));
         text = QString();
         if (!carryOn(kConvertingShare))

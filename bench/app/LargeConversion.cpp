@@ -1,9 +1,9 @@
 // F2 on a large text, as the user meets it: the longest time the window's event loop goes
 // without an answer while the text converts and shows, the time until the results are on
 // screen, and the process's peak memory. One size per run, so that the peak is that size's
-// own: `bench_large_conversion 5000000`, or `bench_large_conversion 5000000 one-line` for the
-// text with its line breaks made spaces. bench/app/large-conversion.sh runs the usual sizes.
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// own: `bench_large_conversion 5000000`; `one-line` after the size makes the text's line breaks
+// spaces, `again` times a second F2 that replaces the results of the first. bench/app/large-conversion.sh runs the
+// usual sizes. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BookText.h"
 #include "Unit1.h"
 #include "VoxlingaApplication.h"
@@ -83,7 +83,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     voxlinga::VoxlingaApplication application(argc, argv);
     const qsizetype characters = argc > 1 ? std::atoll(argv[1]) : 5'000'000;
-    const bool oneLine = argc > 2 && std::strcmp(argv[2], "one-line") == 0;
+    bool oneLine = false;
+    bool again = false;
+    for (int i = 2; i < argc; ++i) {
+        oneLine = oneLine || std::strcmp(argv[i], "one-line") == 0;
+        again = again || std::strcmp(argv[i], "again") == 0;
+    }
 
     QTemporaryDir settings;
     voxlinga::TForm1 window(voxlinga::TForm1::defaultProgramDir(), settings.filePath(QStringLiteral("Voxlinga.ini")));
@@ -109,6 +114,12 @@ int main(int argc, char** argv)
                busy;
     };
 
+    if (again) { // the results of the same text on show already, to be replaced
+        window.findChild<QAction*>(QStringLiteral("N7"))->trigger();
+        while (converting())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QTest::qWait(2000);
+    }
     PauseWatch watch;
     watch.start();
     QElapsedTimer clock;
@@ -130,11 +141,11 @@ int main(int argc, char** argv)
     const qint64 placedAfter = clock.elapsed();
     QTest::qWait(300);
     const auto [longestPause, pauseEnded] = watch.stop();
-    std::printf("characters %lld%s  longest pause %lld ms (ended %lld ms after F2)  converted and shown in %lld ms  "
+    std::printf("characters %lld%s%s  longest pause %lld ms (ended %lld ms after F2)  converted and shown in %lld ms  "
                 "buttons placed in %lld ms  peak %.0f MB (%.0f MB before F2)  play list %lld\n",
-                static_cast<long long>(characters), oneLine ? " in one line" : "", static_cast<long long>(longestPause),
-                static_cast<long long>(pauseEnded), static_cast<long long>(shownAfter),
-                static_cast<long long>(placedAfter), peakMegabytes(), peakBefore,
+                static_cast<long long>(characters), oneLine ? " in one line" : "", again ? " again" : "",
+                static_cast<long long>(longestPause), static_cast<long long>(pauseEnded),
+                static_cast<long long>(shownAfter), static_cast<long long>(placedAfter), peakMegabytes(), peakBefore,
                 static_cast<long long>(window.playList().size()));
     return 0;
 }

@@ -108,9 +108,9 @@ QString progressText(const TForm1& window)
     return window.findChild<StatusBar*>(QStringLiteral("StatusBar1"))->panelText(1);
 }
 
-// A text long enough to convert on a thread of its own: a piece repeated, which a space
+// A text long enough to convert on a thread of its own: a piece repeated, which a line break
 // keeps from making words with the next one.
-const QString kPieceOfLargeText = QStringLiteral("行字中文天 ");
+const QString kPieceOfLargeText = QStringLiteral("行字中文天\n");
 QString largeText()
 {
     return kPieceOfLargeText.repeated(TForm1::kLargeText / kPieceOfLargeText.size() + 1);
