@@ -132,6 +132,7 @@ TForm1::TForm1(PendingInstallation installation, const QString& programDir, cons
       m_pendingStartup(std::move(installation))
 {
     // The dictionary loads while the widgets are built; FormCreate waits for it.
+    m_conversionThread.setMaxThreadCount(1);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Voxlinga"));
     // The small sizes are enough for a window; the desktop takes the large icon from the icon theme.
@@ -194,7 +195,6 @@ void TForm1::createActions()
     connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
     // Esc while a large text converts cancels the conversion instead of ending the program.
     m_N10->installEventFilter(this);
-    m_conversionThread.setMaxThreadCount(1);
 }
 
 void TForm1::createMenu()
@@ -482,26 +482,32 @@ void TForm1::startConversion(QString text)
             }
             return true;
         };
-        plainTextInPlace(text);
-        ConversionResult result = convertText(text, m_dictionary, loadedWords(words, m_wordsFailureTold));
-        text = QString();
-        if (!carryOn(kConvertingShare))
-            return;
-        AnnotatedTextEdit::PreparedText prepared =
-            AnnotatedTextEdit::prepareText(result.annotatedText, settings, home, [&carryOn](double done) {
-                return carryOn(kConvertingShare + (1 - kConvertingShare) * done);
-            });
-        if (!prepared.document)
-            return;
-        result.annotatedText = QString(); // the document holds it now
-        // Held by the call alone, so that a result dropped by the window goes on the window's thread.
-        auto converted = std::make_shared<ConvertedText>(ConvertedText{std::move(result), std::move(prepared)});
-        QMetaObject::invokeMethod(
-            this,
-            [this, conversion, converted = std::move(converted)] {
-                finishConversion(conversion, std::move(*converted));
-            },
-            Qt::QueuedConnection);
+        try {
+            plainTextInPlace(text);
+            ConversionResult result = convertText(text, m_dictionary, loadedWords(words, m_wordsFailureTold));
+            text = QString();
+            if (!carryOn(kConvertingShare))
+                return;
+            AnnotatedTextEdit::PreparedText prepared =
+                AnnotatedTextEdit::prepareText(result.annotatedText, settings, home, [&carryOn](double done) {
+                    return carryOn(kConvertingShare + (1 - kConvertingShare) * done);
+                });
+            if (!prepared.document)
+                return;
+            result.annotatedText = QString(); // the document holds it now
+            // Held by the call alone, so that a result dropped by the window goes on the window's thread.
+            auto converted = std::make_shared<ConvertedText>(ConvertedText{std::move(result), std::move(prepared)});
+            QMetaObject::invokeMethod(
+                this,
+                [this, conversion, converted = std::move(converted)] {
+                    finishConversion(conversion, std::move(*converted));
+                },
+                Qt::QueuedConnection);
+        } catch (...) {
+            QMetaObject::invokeMethod(
+                this, [this, conversion, error = std::current_exception()] { failConversion(conversion, error); },
+                Qt::QueuedConnection);
+        }
     });
 }
 
@@ -519,6 +525,16 @@ void TForm1::finishConversion(quint64 conversion, ConvertedText converted)
     m_statusBar1->setPanelText(kProgressPanel, QString());
     showConversion(std::move(converted.result), std::move(converted.text));
     emit conversionEnded(true);
+}
+
+void TForm1::failConversion(quint64 conversion, const std::exception_ptr& error)
+{
+    if (conversion != m_conversionNumber || !isConverting())
+        return;
+    m_conversionStop.reset();
+    m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("转换失败"));
+    emit conversionEnded(false);
+    std::rethrow_exception(error); // the application shows it, as for any command
 }
 
 void TForm1::cancelConversion(const QString& note)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "AnnotatedTextEdit.h"
 #include "Conversion.h"
 #include "Dictionary.h"
 #include "InstallationSettings.h"
 #include "PositionSettings.h"
 #include "Words.h"
-
-#include "AnnotatedTextEdit.h"
 
 #include <QMainWindow>
 #include <QSet>
@@ -14,6 +13,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -115,6 +115,8 @@ private:
     void startConversion(QString text);
     void showConversionProgress(quint64 conversion, int percent);
     void finishConversion(quint64 conversion, ConvertedText converted);
+    // A conversion that failed ends, and its error is shown as any error a command meets.
+    void failConversion(quint64 conversion, const std::exception_ptr& error);
     // Stops the conversion that runs, if any: the boxes stay as they are.
     void cancelConversion(const QString& note);
     // The boxes and the window's places take a conversion's results.
