@@ -203,8 +203,12 @@ void AnnotatedTextEdit::showPreparedText(PreparedText prepared)
     m_mendings.clear();
     m_wrappedAt = prepared.settings.wrapWidth;
     emit annotatedTextChanged();
-    if (m_wrappedAt != wrapWidth() || prepared.settings.font != font())
+    if (prepared.settings.font != font()) {
+        document()->setDefaultFont(font()); // as a font change gives the box's own document
         rewrap();
+    } else if (m_wrappedAt != wrapWidth()) {
+        rewrap();
+    }
 }
 
 QString AnnotatedTextEdit::annotatedText() const

@@ -379,15 +379,18 @@ private slots:
     void preparedTextShowsAsSetTextDoes_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("long text") << annotatedRun(6000);
-        QTest::newRow("line breaks") << brokenRun(3000).replace(QChar::LineSeparator, u'\n');
-        QTest::newRow("short text") << annotatedRun(20);
+        QTest::addColumn<int>("newWidth"); // the boxes' width once the text is prepared, 0 for the same
+        QTest::newRow("long text") << annotatedRun(6000) << 0;
+        QTest::newRow("line breaks") << brokenRun(3000).replace(QChar::LineSeparator, u'\n') << 0;
+        QTest::newRow("short text") << annotatedRun(20) << 0;
+        QTest::newRow("boxes made narrower meanwhile") << annotatedRun(6000) << 300;
     }
 
     // A text prepared on another thread shows, wraps, copies and edits as one set in the box.
     void preparedTextShowsAsSetTextDoes()
     {
         QFETCH(QString, text);
+        QFETCH(int, newWidth);
         AnnotatedTextEdit twin;
         makeBox(twin);
         twin.setAnnotatedText(text);
@@ -399,6 +402,10 @@ private slots:
                 std::async(std::launch::async, [settings = box.textSettings(), text, home = box.thread()] {
                     return AnnotatedTextEdit::prepareText(text, settings, home);
                 }).get();
+            if (newWidth && round == 0) {
+                box.resize(newWidth, box.height());
+                twin.resize(newWidth, twin.height());
+            }
             box.showPreparedText(std::move(prepared));
             verifyOneWrappedRun(box, text);
             QCOMPARE(paragraphTexts(box), paragraphTexts(twin));
