@@ -2,8 +2,9 @@
 // without an answer while the text converts and shows, the time until the results are on
 // screen, and the process's peak memory. One size per run, so that the peak is that size's
 // own: `bench_large_conversion 5000000`; `one-line` after the size makes the text's line breaks
-// spaces, `again` times a second F2 that replaces the results of the first. bench/app/large-conversion.sh runs the
-// usual sizes. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// spaces, `again` times a second F2 that replaces the results of the first, and `close=MS`
+// ends the program MS milliseconds after F2 and times how long the window takes to go. bench/app/large-conversion.sh
+// runs the usual sizes. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BookText.h"
 #include "Unit1.h"
 #include "VoxlingaApplication.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <sys/resource.h>
@@ -85,13 +87,18 @@ int main(int argc, char** argv)
     const qsizetype characters = argc > 1 ? std::atoll(argv[1]) : 5'000'000;
     bool oneLine = false;
     bool again = false;
+    qint64 closeAfter = -1; // milliseconds after F2, or none
     for (int i = 2; i < argc; ++i) {
+        if (std::strncmp(argv[i], "close=", 6) == 0)
+            closeAfter = std::atoll(argv[i] + 6);
         oneLine = oneLine || std::strcmp(argv[i], "one-line") == 0;
         again = again || std::strcmp(argv[i], "again") == 0;
     }
 
     QTemporaryDir settings;
-    voxlinga::TForm1 window(voxlinga::TForm1::defaultProgramDir(), settings.filePath(QStringLiteral("Voxlinga.ini")));
+    auto ownWindow = std::make_unique<voxlinga::TForm1>(voxlinga::TForm1::defaultProgramDir(),
+                                                        settings.filePath(QStringLiteral("Voxlinga.ini")));
+    voxlinga::TForm1& window = *ownWindow;
     if (window.startupFailed())
         return 1;
     window.show();
@@ -125,6 +132,20 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     window.findChild<QAction*>(QStringLiteral("N7"))->trigger();
+    if (closeAfter >= 0) {
+        // The program ended during the conversion: the menu's 退出, then the window goes.
+        QTest::qWait(int(closeAfter));
+        const bool stillConverting = converting();
+        QElapsedTimer ending;
+        ending.start();
+        window.findChild<QAction*>(QStringLiteral("N10"))->trigger();
+        ownWindow.reset();
+        std::printf("characters %lld  closed %lld ms after F2%s: the window was gone %lld ms later\n",
+                    static_cast<long long>(characters), static_cast<long long>(closeAfter),
+                    stillConverting ? " while converting" : ", the conversion over",
+                    static_cast<long long>(ending.elapsed()));
+        return 0;
+    }
     while (converting())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     window.repaint(); // the results on screen, not just in memory
