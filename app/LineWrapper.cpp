@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace voxlinga {
@@ -53,6 +54,10 @@ bool hasOwnScript(QChar c)
 
 // Lines of one layout per window of this many characters, so that no window costs much.
 constexpr qsizetype kLayoutWindow = 20000;
+// The break opportunities of a line are found this many characters at a time, and a window's
+// last ones, within the margin of its end, are found again by the next.
+constexpr qsizetype kBreakWindow = 1 << 15;
+constexpr qsizetype kBreakWindowMargin = 1 << 10;
 // Characters wrapped between two calls of a CarryOn: a few milliseconds of work.
 constexpr qsizetype kCarryOnStep = 1 << 16;
 
@@ -121,11 +126,29 @@ bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>
         while (lineEnd < text.size() && text[lineEnd] != QChar::LineSeparator)
             ++lineEnd;
         const QStringView line = text.mid(lineStart, lineEnd - lineStart);
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line.data(), line.size());
         qsizetype pieceStart = 0;
+        // Qt finds the break opportunities of a window of the line at a time: its tables for a
+        // book's whole run would take a second to make, in one go, and a few bytes a character.
+        // A window ends well past the last break taken from it; the next starts at that break,
+        // behind which the rules that place breaks between these characters do not look.
+        qsizetype windowStart = 0;
+        qsizetype windowEnd = std::min(line.size(), kBreakWindow);
+        std::optional<QTextBoundaryFinder> breaks;
+        breaks.emplace(QTextBoundaryFinder::Line, line.data(), windowEnd);
+        const auto nextBreak = [&]() -> qsizetype {
+            qsizetype at = breaks->toNextBoundary();
+            if (windowEnd < line.size() && pieceStart > windowStart &&
+                (at < 0 || windowStart + at > windowEnd - kBreakWindowMargin)) {
+                windowStart = pieceStart;
+                windowEnd = std::min(line.size(), windowStart + kBreakWindow);
+                breaks.emplace(QTextBoundaryFinder::Line, line.data() + windowStart, windowEnd - windowStart);
+                at = breaks->toNextBoundary();
+            }
+            return at < 0 ? -1 : windowStart + at;
+        };
         qint64 used = 0;
         bool lineEmpty = true;
-        for (qsizetype end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
+        for (qsizetype end = nextBreak(); end > 0; end = nextBreak()) {
             const QStringView piece = line.mid(pieceStart, end - pieceStart);
             const bool joinsRun = !(kind(piece[0]) & OwnScript);
             PieceWidth width;

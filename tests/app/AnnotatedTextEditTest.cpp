@@ -215,6 +215,9 @@ private slots:
         QTest::newRow("annotations") << annotatedRun(6000) << song << qreal(425);
         QTest::newRow("annotations, other font and width") << annotatedRun(6000) << serif << qreal(300.5);
         QTest::newRow("Chinese prose") << chineseProse(20000) << song << qreal(425);
+        // Longer than a few of the windows in which the wrapper has Qt find break opportunities.
+        QTest::newRow("annotations over several windows") << annotatedRun(15000) << song << qreal(425);
+        QTest::newRow("Chinese prose over several windows") << chineseProse(80000) << song << qreal(300.5);
         QTest::newRow("words and spaces") << englishWords(4000) << song << qreal(425);
         QTest::newRow("line breaks") << withSeparators(annotatedRun(300) + "\n\n" + annotatedRun(200) + "\n") << song
                                      << qreal(425);
