@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -45,6 +47,22 @@ QString withoutCuts(QString text)
     return text;
 }
 
+// Where the paragraphs of a run wrapped at `lines` end: every kLinesPerParagraph lines, at the
+// first line start after them where Qt shapes the text afresh.
+std::vector<qsizetype> paragraphEnds(QStringView run, const std::vector<qsizetype>& lines)
+{
+    std::vector<qsizetype> ends;
+    int linesInParagraph = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (++linesInParagraph >= kLinesPerParagraph && LineWrapper::isSafeCut(run, lines[i])) {
+            ends.push_back(lines[i]);
+            linesInParagraph = 0;
+        }
+    }
+    ends.push_back(run.size());
+    return ends;
+}
+
 bool matchesAny(QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys)
 {
     return std::any_of(keys.begin(), keys.end(),
@@ -64,8 +82,14 @@ AnnotatedTextEdit::AnnotatedTextEdit(QWidget* parent)
     // Always shown, so the width that lines wrap at never changes with the text's length.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    followDocument();
+}
+
+void AnnotatedTextEdit::followDocument()
+{
     connect(document(), &QTextDocument::contentsChange, this, &AnnotatedTextEdit::noteEdit);
     connect(document(), &QTextDocument::undoCommandAdded, this, &AnnotatedTextEdit::forgetUndoneMendings);
+    connect(document(), &QTextDocument::contentsChanged, this, &AnnotatedTextEdit::annotatedTextChanged);
 }
 
 qreal AnnotatedTextEdit::wrapWidth() const
@@ -85,20 +109,16 @@ void AnnotatedTextEdit::setAnnotatedText(const QString& text)
 {
     const QString run = withLineSeparators(text);
     m_wrappedAt = wrapWidth();
-    const std::vector<qsizetype> lines = lineWrapper().lineStarts(run);
+    const std::vector<qsizetype> ends = paragraphEnds(run, lineWrapper().lineStarts(run));
     QString shown;
-    shown.reserve(run.size() + qsizetype(lines.size()) / kLinesPerParagraph + 1);
+    shown.reserve(run.size() + qsizetype(ends.size()));
     qsizetype paragraphStart = 0;
-    int linesInParagraph = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (++linesInParagraph >= kLinesPerParagraph && LineWrapper::isSafeCut(run, lines[i])) {
-            shown.append(QStringView(run).mid(paragraphStart, lines[i] - paragraphStart));
+    for (const qsizetype end : ends) {
+        if (paragraphStart > 0)
             shown.append(u'\n');
-            paragraphStart = lines[i];
-            linesInParagraph = 0;
-        }
+        shown.append(QStringView(run).mid(paragraphStart, end - paragraphStart));
+        paragraphStart = end;
     }
-    shown.append(QStringView(run).mid(paragraphStart));
 
     m_mending = true;
     setUpdatesEnabled(false);
@@ -107,6 +127,88 @@ void AnnotatedTextEdit::setAnnotatedText(const QString& text)
     m_mending = false;
     m_mendPending = false;
     m_mendings.clear(); // the undo history is gone
+}
+
+AnnotatedTextEdit::TextSettings AnnotatedTextEdit::textSettings() const
+{
+    return {document()->defaultFont(), document()->defaultTextOption(), document()->documentMargin(), wrapWidth()};
+}
+
+AnnotatedTextEdit::PreparedText AnnotatedTextEdit::prepareText(const QString& text, const TextSettings& settings,
+                                                               QThread* home, const PreparingProgress& progress)
+{
+    // Wrapping takes most of the time, filling the document the rest.
+    constexpr double kWrappingShare = 0.8;
+    bool stopped = false;
+    const QString run = withLineSeparators(text);
+    const double length = std::max<double>(1, double(run.size()));
+    const LineWrapper wrapper(settings.font, settings.option, settings.wrapWidth);
+    const std::vector<qsizetype> lines = wrapper.lineStarts(run, [&](qsizetype reached) {
+        stopped = progress && !progress(kWrappingShare * double(reached) / length);
+        return !stopped;
+    });
+    if (stopped)
+        return {};
+    const std::vector<qsizetype> ends = paragraphEnds(run, lines);
+
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(settings.font);
+    document->setDefaultTextOption(settings.option);
+    document->setDocumentMargin(settings.documentMargin);
+    // The paragraphs go in as pieces of about a megabyte: their text is copied once, and the
+    // progress is told between them.
+    constexpr qsizetype kPieceLength = 1 << 20;
+    QTextCursor cursor(document.get());
+    QString piece;
+    qsizetype paragraphStart = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (paragraphStart > 0)
+            piece.append(u'\n');
+        piece.append(QStringView(run).mid(paragraphStart, ends[i] - paragraphStart));
+        paragraphStart = ends[i];
+        if (piece.size() >= kPieceLength || i + 1 == ends.size()) {
+            cursor.insertText(piece);
+            piece.resize(0);
+            if (progress && !progress(kWrappingShare + (1 - kWrappingShare) * double(paragraphStart) / length))
+                return {};
+        }
+    }
+    document->setUndoRedoEnabled(true);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    // Each paragraph's QTextLayout is made here, not on the box's thread when it is shown.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout();
+    document->moveToThread(home);
+    return {std::move(document), settings};
+}
+
+void AnnotatedTextEdit::showPreparedText(PreparedText prepared)
+{
+    setExtraSelections({});
+    const QPointer<QTextDocument> old = document();
+    old->disconnect(this);
+    m_mending = true;
+    prepared.document->setParent(this); // the next text shown deletes it
+    setDocument(prepared.document.release());
+    // The cursors that follow edits move to the new document, so the old one has none left;
+    // the box's first document is deleted by setDocument itself.
+    m_editStart = QTextCursor(document());
+    m_editEnd = QTextCursor(document());
+    if (old && old->parent() == this)
+        delete old;
+    followDocument();
+    m_mending = false;
+    m_mendPending = false;
+    m_mendings.clear();
+    m_wrappedAt = prepared.settings.wrapWidth;
+    emit annotatedTextChanged();
+    if (prepared.settings.font != font()) {
+        document()->setDefaultFont(font()); // as a font change gives the box's own document
+        rewrap();
+    } else if (m_wrappedAt != wrapWidth()) {
+        rewrap();
+    }
 }
 
 QString AnnotatedTextEdit::annotatedText() const

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextOption>
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class QThread;
 
 namespace voxlinga {
 
@@ -23,8 +29,31 @@ class AnnotatedTextEdit : public QPlainTextEdit {
 public:
     explicit AnnotatedTextEdit(QWidget* parent = nullptr);
 
+    // What laying a text out for the box takes from it: read on the box's thread, used on any.
+    struct TextSettings {
+        QFont font;
+        QTextOption option;
+        qreal documentMargin = 0;
+        qreal wrapWidth = 0;
+    };
+    // Told how far preparing a text has come, from 0 to 1; returning false stops it.
+    using PreparingProgress = std::function<bool(double done)>;
+    // A text laid out for the box, and what it was laid out for.
+    struct PreparedText {
+        std::unique_ptr<QTextDocument> document;
+        TextSettings settings;
+    };
+
     // Shows text; its line breaks stay line breaks.
     void setAnnotatedText(const QString& text);
+    TextSettings textSettings() const;
+    // Lays text out as setAnnotatedText would, on any thread and without the box: a document
+    // that belongs to thread `home` once made, for showPreparedText(); none when stopped.
+    static PreparedText prepareText(const QString& text, const TextSettings& settings, QThread* home,
+                                    const PreparingProgress& progress = {});
+    // Shows a text made by prepareText in place of what the box held, at a cost that does not
+    // grow with its length (laid out afresh if the box's width or font changed meanwhile).
+    void showPreparedText(PreparedText prepared);
     // The text as the user sees and edits it, without the cuts.
     QString annotatedText() const;
     // Selects characters [start, start + length) of the annotated text, for marking part of it
@@ -38,6 +67,8 @@ public:
 signals:
     // Ctrl+click: the position in the annotated text of the character clicked.
     void characterCtrlClicked(qsizetype position);
+    // The text changed: edited, or replaced by a new one.
+    void annotatedTextChanged();
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
@@ -51,6 +82,7 @@ protected:
 private:
     qreal wrapWidth() const;
     LineWrapper lineWrapper() const;
+    void followDocument();
     int documentPosition(qsizetype runPosition, bool atParagraphEnd) const;
     void rewrap();
     void stepOverCut(QKeyEvent* event);

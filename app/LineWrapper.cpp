@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace voxlinga {
@@ -53,6 +54,12 @@ bool hasOwnScript(QChar c)
 
 // Lines of one layout per window of this many characters, so that no window costs much.
 constexpr qsizetype kLayoutWindow = 20000;
+// The break opportunities of a line are found this many characters at a time, and a window's
+// last ones, within the margin of its end, are found again by the next.
+constexpr qsizetype kBreakWindow = 1 << 15;
+constexpr qsizetype kBreakWindowMargin = 1 << 10;
+// Characters wrapped between two calls of a CarryOn: a few milliseconds of work.
+constexpr qsizetype kCarryOnStep = 1 << 16;
 
 } // namespace
 
@@ -76,15 +83,15 @@ bool LineWrapper::isSafeCut(QStringView text, qsizetype position)
     return hasOwnScript(before) && before.script() != c.script();
 }
 
-std::vector<qsizetype> LineWrapper::lineStarts(QStringView text) const
+std::vector<qsizetype> LineWrapper::lineStarts(QStringView text, const CarryOn& carryOn) const
 {
     std::vector<qsizetype> starts{0};
-    if (!appendPieceLineStarts(text, starts))
-        appendLayoutLineStarts(text, starts);
+    if (!appendPieceLineStarts(text, starts, carryOn))
+        appendLayoutLineStarts(text, starts, carryOn);
     return starts;
 }
 
-bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>& starts) const
+bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>& starts, const CarryOn& carryOn) const
 {
     const QTextOption::WrapMode mode = m_option.wrapMode();
     if (mode != QTextOption::WrapAtWordBoundaryOrAnywhere && mode != QTextOption::WordWrap)
@@ -111,6 +118,7 @@ bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>
     std::vector<qsizetype> found;
     QChar lastOwnScript;   // the last character with a script of its own before the piece, line
     qsizetype scanned = 0; // separators between
+    qsizetype nextReport = kCarryOnStep;
     for (qsizetype lineStart = 0; lineStart <= text.size();) {
         // Each line that a line separator ends is wrapped on its own, its first piece in the run
         // that goes on over the separator.
@@ -118,11 +126,29 @@ bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>
         while (lineEnd < text.size() && text[lineEnd] != QChar::LineSeparator)
             ++lineEnd;
         const QStringView line = text.mid(lineStart, lineEnd - lineStart);
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line.data(), line.size());
         qsizetype pieceStart = 0;
+        // Qt finds the break opportunities of a window of the line at a time: its tables for a
+        // book's whole run would take a second to make, in one go, and a few bytes a character.
+        // A window ends well past the last break taken from it; the next starts at that break,
+        // behind which the rules that place breaks between these characters do not look.
+        qsizetype windowStart = 0;
+        qsizetype windowEnd = std::min(line.size(), kBreakWindow);
+        std::optional<QTextBoundaryFinder> breaks;
+        breaks.emplace(QTextBoundaryFinder::Line, line.data(), windowEnd);
+        const auto nextBreak = [&]() -> qsizetype {
+            qsizetype at = breaks->toNextBoundary();
+            if (windowEnd < line.size() && pieceStart > windowStart &&
+                (at < 0 || windowStart + at > windowEnd - kBreakWindowMargin)) {
+                windowStart = pieceStart;
+                windowEnd = std::min(line.size(), windowStart + kBreakWindow);
+                breaks.emplace(QTextBoundaryFinder::Line, line.data() + windowStart, windowEnd - windowStart);
+                at = breaks->toNextBoundary();
+            }
+            return at < 0 ? -1 : windowStart + at;
+        };
         qint64 used = 0;
         bool lineEmpty = true;
-        for (qsizetype end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
+        for (qsizetype end = nextBreak(); end > 0; end = nextBreak()) {
             const QStringView piece = line.mid(pieceStart, end - pieceStart);
             const bool joinsRun = !(kind(piece[0]) & OwnScript);
             PieceWidth width;
@@ -153,6 +179,13 @@ bool LineWrapper::appendPieceLineStarts(QStringView text, std::vector<qsizetype>
                     lastOwnScript = text[scanned];
             }
             pieceStart = end;
+            if (carryOn && scanned >= nextReport) {
+                nextReport = scanned + kCarryOnStep;
+                if (!carryOn(scanned)) {
+                    starts.insert(starts.end(), found.begin(), found.end());
+                    return true;
+                }
+            }
         }
         if (lineEnd == text.size())
             break;
@@ -185,11 +218,13 @@ LineWrapper::PieceWidth LineWrapper::measure(QChar context, QStringView piece) c
     return {qRound64((end - start) * 64), std::max<qint64>(0, qRound64((line.naturalTextWidth() - end) * 64))};
 }
 
-void LineWrapper::appendLayoutLineStarts(QStringView text, std::vector<qsizetype>& starts) const
+void LineWrapper::appendLayoutLineStarts(QStringView text, std::vector<qsizetype>& starts, const CarryOn& carryOn) const
 {
     qsizetype origin = 0;
     qsizetype window = kLayoutWindow;
     while (origin < text.size()) {
+        if (carryOn && origin > 0 && !carryOn(origin))
+            return;
         const qsizetype end = std::min(text.size(), origin + window);
         QTextLayout layout(text.mid(origin, end - origin).toString(), m_font);
         layout.setTextOption(m_option);

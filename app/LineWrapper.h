@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextOption>
 
+#include <functional>
 #include <vector>
 
 namespace voxlinga {
@@ -23,8 +24,13 @@ public:
     // width is the line width in pixels, as QTextLine::setLineWidth takes it.
     LineWrapper(const QFont& font, const QTextOption& option, qreal width);
 
-    // The positions where lines start; the first is 0.
-    std::vector<qsizetype> lineStarts(QStringView text) const;
+    // Told now and then how far the wrapping has come, in characters of the text; returning
+    // false stops it.
+    using CarryOn = std::function<bool(qsizetype reached)>;
+
+    // The positions where lines start; the first is 0. Stopped by carryOn, it returns the
+    // lines found so far.
+    std::vector<qsizetype> lineStarts(QStringView text, const CarryOn& carryOn = {}) const;
 
     // Whether a text may be split into two paragraphs at a line start without changing any
     // line: the character there begins a run that Qt shapes on its own in the whole text too.
@@ -36,8 +42,8 @@ private:
         qint64 overhang = 0; // of the last glyph past its advance
     };
 
-    bool appendPieceLineStarts(QStringView text, std::vector<qsizetype>& starts) const;
-    void appendLayoutLineStarts(QStringView text, std::vector<qsizetype>& starts) const;
+    bool appendPieceLineStarts(QStringView text, std::vector<qsizetype>& starts, const CarryOn& carryOn) const;
+    void appendLayoutLineStarts(QStringView text, std::vector<qsizetype>& starts, const CarryOn& carryOn) const;
     PieceWidth measure(QChar context, QStringView piece) const;
 
     QFont m_font;

@@ -92,6 +92,10 @@ PronunciationListView::PronunciationListView(QWidget* parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     setUniformItemSizes(true);
+    // A book's hundreds of thousands of rows are placed a batch at a time between the window's
+    // other work; placing them all at once kept the window from answering for half a second.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kRowsPerBatch);
     setSpacing(0);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -57,6 +57,10 @@ private:
 class PronunciationListView : public QListView {
     Q_OBJECT
 public:
+    // Rows placed at a time: a few milliseconds of work, and more than a short text gives, so
+    // that its buttons are all in place at once.
+    static constexpr int kRowsPerBatch = 50'000;
+
     explicit PronunciationListView(QWidget* parent = nullptr);
 
     PronunciationModel* pronunciationModel() const { return m_model; }

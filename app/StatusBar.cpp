@@ -16,6 +16,14 @@ void StatusBar::setPanels(const std::vector<int>& widths, const QStringList& tex
     update();
 }
 
+void StatusBar::setPanelText(int index, const QString& text)
+{
+    if (index < 0 || index >= m_texts.size() || m_texts[index] == text)
+        return;
+    m_texts[index] = text;
+    update(panelRect(index));
+}
+
 QRect StatusBar::panelRect(int index) const
 {
     int left = 0;

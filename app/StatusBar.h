@@ -14,6 +14,7 @@ public:
 
     void setPanels(const std::vector<int>& widths, const QStringList& texts);
     QString panelText(int index) const { return m_texts.value(index); }
+    void setPanelText(int index, const QString& text);
 
     // Where panel `index` is drawn: each spans its width, the last one to the bar's right edge.
     QRect panelRect(int index) const;

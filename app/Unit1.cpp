@@ -31,6 +31,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,6 +47,9 @@ namespace {
 const QString kStartupFailureText = QStringLiteral("系统数据库文件损坏，请重新安装软件！");
 const QString kStartupFailureCaption = QStringLiteral("系统提示");
 const std::vector<int> kStatusPanelWidths = {235, 155, 50};
+constexpr int kProgressPanel = 1; // the middle panel tells how a large conversion goes
+// The share of a large conversion's time that converting takes; laying the text out the rest.
+constexpr double kConvertingShare = 0.2;
 // The least height of the input and result boxes; the input box snaps shut below it.
 constexpr int kLeastBoxHeight = 30;
 
@@ -63,6 +67,27 @@ protected:
         qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
     }
 };
+
+// A document's raw text made what its toPlainText() gives: paragraph and line ends become
+// line breaks, frame marks too, and no-break spaces plain spaces.
+void plainTextInPlace(QString& text)
+{
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // the start of a frame
+        case 0xfdd1: // the end of a frame
+            c = u'\n';
+            break;
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+}
 
 QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
@@ -107,6 +132,7 @@ TForm1::TForm1(PendingInstallation installation, const QString& programDir, cons
       m_pendingStartup(std::move(installation))
 {
     // The dictionary loads while the widgets are built; FormCreate waits for it.
+    m_conversionThread.setMaxThreadCount(1);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Voxlinga"));
     // The small sizes are enough for a window; the desktop takes the large icon from the icon theme.
@@ -140,7 +166,11 @@ TForm1::TForm1(PendingInstallation installation, const QString& programDir, cons
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    cancelConversion(QString());
+    m_conversionThread.waitForDone();
+}
 
 QString TForm1::defaultProgramDir()
 {
@@ -163,6 +193,8 @@ void TForm1::createActions()
     connect(m_N3, &QAction::triggered, this, &TForm1::N3Click);
     connect(m_N5, &QAction::triggered, this, &TForm1::N5Click);
     connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
+    // Esc while a large text converts cancels the conversion instead of ending the program.
+    m_N10->installEventFilter(this);
 }
 
 void TForm1::createMenu()
@@ -271,7 +303,7 @@ void TForm1::createPanels(QWidget* client)
     connect(m_scrollBox1, &PronunciationListView::buttonClicked, this, &TForm1::SoundButtonClick);
 
     connect(m_memo2, &AnnotatedTextEdit::characterCtrlClicked, this, &TForm1::Memo2CtrlClick);
-    connect(m_memo2->document(), &QTextDocument::contentsChange, this, [this] { m_memo2Edited = true; });
+    connect(m_memo2, &AnnotatedTextEdit::annotatedTextChanged, this, [this] { m_memo2Edited = true; });
 
     // Tab and Shift+Tab go round the input, the annotated text and the buttons.
     m_memTop->setTabChangesFocus(true);
@@ -347,6 +379,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_N10 && event->type() == QEvent::Shortcut && isConverting()) {
+        cancelConversion(QStringLiteral("转换已取消"));
+        return true;
+    }
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, &TForm1::startLoadingWords);
@@ -356,45 +392,159 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::startLoadingWords()
 {
-    if (m_pendingWords.valid() || !m_words.empty())
+    if (m_pendingWords.valid())
         return;
     const std::string path = QFile::encodeName(QDir(m_programDir).filePath(QStringLiteral("tongue.mdb"))).toStdString();
-    m_pendingWords = std::async(std::launch::async,
-                                [path, password = m_installation.dictionaryPassword.toStdString(),
-                                 dictionary = &m_dictionary] { return Words::load(path, password, *dictionary); });
+    m_pendingWords = std::async(std::launch::async, [path, password = m_installation.dictionaryPassword.toStdString(),
+                                                     dictionary = &m_dictionary] {
+                         return Words::load(path, password, *dictionary);
+                     }).share();
+}
+
+const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold)
+{
+    static const Words none;
+    if (!pending.valid())
+        return none;
+    try {
+        return pending.get();
+    } catch (const std::exception& e) {
+        // The characters were checked at start-up; without words each is read alone.
+        std::call_once(failureTold, [&e] { std::cerr << "voxlinga: " << e.what() << '\n'; });
+        return none;
+    }
 }
 
 const Words& TForm1::words()
 {
     startLoadingWords();
-    if (m_pendingWords.valid()) {
-        try {
-            m_words = m_pendingWords.get();
-        } catch (const std::exception& e) {
-            // The characters were checked at start-up; without words each is read alone.
-            std::cerr << "voxlinga: " << e.what() << '\n';
-        }
-    }
-    return m_words;
+    return loadedWords(m_pendingWords, m_wordsFailureTold);
 }
 
 void TForm1::TB_TransferClick()
 {
+    // A conversion still running gives way to this one.
+    cancelConversion(QString());
+    if (m_memTop->document()->characterCount() > kLargeText) {
+        // The document's own text, in one copy; its paragraph ends become line breaks on the
+        // conversion's thread.
+        startConversion(m_memTop->document()->toRawText());
+        return;
+    }
+    const QString text = m_memTop->toPlainText();
     // The old results go before the new ones come, whatever happens in between.
     m_memo2->clear();
     m_readAllRequests.clear();
     showSpokenCharacter(-1);
     m_places = {};
     m_scrollBox1->pronunciationModel()->clear();
+    showConversion(convertText(text, m_dictionary, words()), {});
+}
 
+void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::PreparedText text)
+{
     // Each part goes to its one owner: the text to the box, the rows to the list, and
     // what read-all and Ctrl+click need stays with the window.
-    ConversionResult result = convertText(m_memTop->toPlainText(), m_dictionary, words());
-    m_memo2->setAnnotatedText(result.annotatedText);
+    m_readAllRequests.clear();
+    showSpokenCharacter(-1);
+    if (text.document)
+        m_memo2->showPreparedText(std::move(text));
+    else
+        m_memo2->setAnnotatedText(result.annotatedText);
     m_memo2Edited = false;
     m_scrollBox1->pronunciationModel()->setPronunciations(std::move(result.pronunciations), result.places.syllables);
     m_places = std::move(result.places);
     m_scrollBox1->scrollToTop();
+}
+
+void TForm1::startConversion(QString text)
+{
+    // The boxes keep what they hold until the results are ready, so that cancelling leaves
+    // them as they were. The thread converts, wraps and fills a document for the lower box;
+    // the window then only swaps it in.
+    startLoadingWords();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_conversionStop = stop;
+    const quint64 conversion = ++m_conversionNumber;
+    showConversionProgress(conversion, 0);
+    m_conversionThread.start([this, stop, conversion, text = std::move(text), words = m_pendingWords,
+                              settings = m_memo2->textSettings(), home = thread()]() mutable {
+        int told = 0;
+        const auto carryOn = [this, &stop, conversion, &told](double done) {
+            if (stop->load())
+                return false;
+            const int percent = int(100 * done);
+            if (percent != told) {
+                told = percent;
+                QMetaObject::invokeMethod(
+                    this, [this, conversion, percent] { showConversionProgress(conversion, percent); },
+                    Qt::QueuedConnection);
+            }
+            return true;
+        };
+        try {
+            plainTextInPlace(text);
+            ConversionResult result = convertText(text, m_dictionary, loadedWords(words, m_wordsFailureTold));
+            text = QString();
+            if (!carryOn(kConvertingShare))
+                return;
+            AnnotatedTextEdit::PreparedText prepared =
+                AnnotatedTextEdit::prepareText(result.annotatedText, settings, home, [&carryOn](double done) {
+                    return carryOn(kConvertingShare + (1 - kConvertingShare) * done);
+                });
+            if (!prepared.document)
+                return;
+            result.annotatedText = QString(); // the document holds it now
+            // Held by the call alone, so that a result dropped by the window goes on the window's thread.
+            auto converted = std::make_shared<ConvertedText>(ConvertedText{std::move(result), std::move(prepared)});
+            QMetaObject::invokeMethod(
+                this,
+                [this, conversion, converted = std::move(converted)] {
+                    finishConversion(conversion, std::move(*converted));
+                },
+                Qt::QueuedConnection);
+        } catch (...) {
+            QMetaObject::invokeMethod(
+                this, [this, conversion, error = std::current_exception()] { failConversion(conversion, error); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void TForm1::showConversionProgress(quint64 conversion, int percent)
+{
+    if (conversion == m_conversionNumber && isConverting())
+        m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("正在转换… %1%（F6 取消）").arg(percent));
+}
+
+void TForm1::finishConversion(quint64 conversion, ConvertedText converted)
+{
+    if (conversion != m_conversionNumber || !isConverting())
+        return; // cancelled meanwhile: dropped, the boxes stay as they are
+    m_conversionStop.reset();
+    m_statusBar1->setPanelText(kProgressPanel, QString());
+    showConversion(std::move(converted.result), std::move(converted.text));
+    emit conversionEnded(true);
+}
+
+void TForm1::failConversion(quint64 conversion, const std::exception_ptr& error)
+{
+    if (conversion != m_conversionNumber || !isConverting())
+        return;
+    m_conversionStop.reset();
+    m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("转换失败"));
+    emit conversionEnded(false);
+    std::rethrow_exception(error); // the application shows it, as for any command
+}
+
+void TForm1::cancelConversion(const QString& note)
+{
+    if (!isConverting())
+        return;
+    m_conversionStop->store(true);
+    m_conversionStop.reset();
+    m_statusBar1->setPanelText(kProgressPanel, note);
+    emit conversionEnded(false);
 }
 
 void TForm1::followReadAll(quint64 request, int index)
@@ -491,6 +641,7 @@ void TForm1::TB_ReadClick()
 
 void TForm1::N11Click()
 {
+    cancelConversion(QStringLiteral("转换已取消"));
     if (!m_player)
         return;
     m_player->stop();
@@ -559,6 +710,7 @@ QPoint TForm1::framePosition() const
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    cancelConversion(QString());
     if (m_player)
         m_player->stop(SyllablePlayer::kEndingPatience); // Esc during read-all ends the program at once
     if (!m_startupFailed)

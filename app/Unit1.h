@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnnotatedTextEdit.h"
 #include "Conversion.h"
 #include "Dictionary.h"
 #include "InstallationSettings.h"
@@ -9,9 +10,13 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 
+#include <atomic>
+#include <exception>
 #include <future>
 #include <memory>
+#include <mutex>
 
 class QAction;
 class QLabel;
@@ -22,7 +27,6 @@ class QToolButton;
 
 namespace voxlinga {
 
-class AnnotatedTextEdit;
 class PronunciationListView;
 class StatusBar;
 class SyllablePlayer;
@@ -67,11 +71,20 @@ public:
     const InstallationSettings& installation() const { return m_installation; }
     // The player that speaks for this window; by default the built-in bank through the sound server.
     void setPlayer(std::unique_ptr<SyllablePlayer> player);
+    // A text of this many characters or more converts on a thread of its own while the window
+    // goes on answering; a shorter one is converted and shown before F2 returns.
+    static constexpr qsizetype kLargeText = 200'000;
+    // True while a large text converts; the boxes still hold what they held before F2.
+    Q_INVOKABLE bool isConverting() const { return m_conversionStop != nullptr; }
+
+signals:
+    // A large text's conversion is over: shown (completed), or cancelled by F6, Esc or a new F2.
+    void conversionEnded(bool completed);
 
 public slots:
     void TB_TransferClick();
     void TB_ReadClick();
-    void N11Click(); // N11: 停止朗读, stops read-all and drops what waits to be spoken
+    void N11Click(); // N11: 停止朗读, stops read-all and drops what waits to be spoken, and a conversion
     // Ctrl+click in Memo2: speaks the annotation clicked, or on its character what read-all says there.
     void Memo2CtrlClick(qsizetype position);
     void SoundButtonClick(int row);
@@ -92,6 +105,22 @@ private:
     void FormCreate();
     void startLoadingWords();
     const Words& words();
+    // The words once loaded; none when they could not be (each character is then read alone).
+    static const Words& loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold);
+    // What a conversion on the worker thread hands to the window.
+    struct ConvertedText {
+        ConversionResult result; // without the annotated text, which the prepared text holds
+        AnnotatedTextEdit::PreparedText text;
+    };
+    void startConversion(QString text);
+    void showConversionProgress(quint64 conversion, int percent);
+    void finishConversion(quint64 conversion, ConvertedText converted);
+    // A conversion that failed ends, and its error is shown as any error a command meets.
+    void failConversion(quint64 conversion, const std::exception_ptr& error);
+    // Stops the conversion that runs, if any: the boxes stay as they are.
+    void cancelConversion(const QString& note);
+    // The boxes and the window's places take a conversion's results.
+    void showConversion(ConversionResult result, AnnotatedTextEdit::PreparedText text);
     void FormClose();
     // The top-left of the outer frame on the screen, where the window manager put it.
     QPoint framePosition() const;
@@ -110,9 +139,9 @@ private:
     PositionSettings m_settingsIni;
     InstallationSettings m_installation;
     Dictionary m_dictionary;
-    Words m_words;                     // empty until loaded: characters are then read alone
-    std::future<Words> m_pendingWords; // loads after the window shows, off the start-up path
-    ReadAllPlaces m_places;            // the last conversion's play list and where its annotations lie
+    std::shared_future<Words> m_pendingWords; // loads after the window shows, off the start-up path
+    std::once_flag m_wordsFailureTold;
+    ReadAllPlaces m_places; // the last conversion's play list and where its annotations lie
     std::unique_ptr<SyllablePlayer> m_player;
     bool m_startupFailed = false;
     QSet<quint64> m_readAllRequests; // the read-alls of the conversion on screen, which are followed
@@ -135,6 +164,14 @@ private:
     QLabel* m_panel3 = nullptr;
     PronunciationListView* m_scrollBox1 = nullptr;
     StatusBar* m_statusBar1 = nullptr;
+
+    // The large text converting now: what tells its thread to stop (none when no conversion
+    // runs), and its number, by which what an earlier one still sends is told apart and dropped.
+    std::shared_ptr<std::atomic<bool>> m_conversionStop;
+    quint64 m_conversionNumber = 0;
+    // The conversions' thread, one at a time. Last, so that it is waited for before the
+    // dictionary and the words it reads go.
+    QThreadPool m_conversionThread;
 };
 
 } // namespace voxlinga

@@ -150,6 +150,8 @@ void BM_ConvertAndShowBook(benchmark::State& state)
     window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(book);
     for (auto _ : state) {
         window.TB_TransferClick();
+        while (window.isConverting()) // a book converts on a thread of its own
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         window.repaint(); // the results on screen, not just in memory
         QCoreApplication::processEvents();
     }

@@ -13,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <future>
 #include <vector>
 
 using namespace voxlinga;
@@ -150,6 +152,14 @@ void verifyOneWrappedRun(AnnotatedTextEdit& box, const QString& text)
     box.setTextCursor(kept);
 }
 
+QStringList paragraphTexts(const AnnotatedTextEdit& box)
+{
+    QStringList texts;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        texts << block.text();
+    return texts;
+}
+
 // Types text as a keyboard or an input method would, one character at a time.
 void type(QWidget& box, const QString& text)
 {
@@ -205,6 +215,9 @@ private slots:
         QTest::newRow("annotations") << annotatedRun(6000) << song << qreal(425);
         QTest::newRow("annotations, other font and width") << annotatedRun(6000) << serif << qreal(300.5);
         QTest::newRow("Chinese prose") << chineseProse(20000) << song << qreal(425);
+        // Longer than a few of the windows in which the wrapper has Qt find break opportunities.
+        QTest::newRow("annotations over several windows") << annotatedRun(15000) << song << qreal(425);
+        QTest::newRow("Chinese prose over several windows") << chineseProse(80000) << song << qreal(300.5);
         QTest::newRow("words and spaces") << englishWords(4000) << song << qreal(425);
         QTest::newRow("line breaks") << withSeparators(annotatedRun(300) + "\n\n" + annotatedRun(200) + "\n") << song
                                      << qreal(425);
@@ -223,6 +236,35 @@ private slots:
         const Starts expected = wrappedByQt(text, font, option, width);
         QVERIFY(expected.size() > 1 || width > 1000);
         verifySameLines(LineWrapper(font, option, width).lineStarts(text), expected, text);
+    }
+
+    void wrappingTellsHowFarItCameAndStops_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("annotations") << annotatedRun(30000);
+        QTest::newRow("words and spaces") << englishWords(40000);
+    }
+
+    void wrappingTellsHowFarItCameAndStops()
+    {
+        QFETCH(QString, text);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const LineWrapper wrapper(songFont(13), option, 425);
+        const Starts whole = wrapper.lineStarts(text);
+        std::vector<qsizetype> told;
+        const Starts followed = wrapper.lineStarts(text, [&told](qsizetype reached) {
+            told.push_back(reached);
+            return true;
+        });
+        QVERIFY(followed == whole);
+        QVERIFY(!told.empty());
+        QVERIFY(std::is_sorted(told.begin(), told.end()));
+        QVERIFY(told.back() <= text.size());
+
+        const Starts stopped = wrapper.lineStarts(text, [](qsizetype) { return false; });
+        QVERIFY(stopped.size() < whole.size());
+        QVERIFY(std::equal(stopped.begin(), stopped.end(), whole.begin()));
     }
 
     void showsOneWrappedRun_data()
@@ -335,6 +377,55 @@ private slots:
             QCoreApplication::processEvents();
         }
         verifyOneWrappedRun(box, expected);
+    }
+
+    void preparedTextShowsAsSetTextDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("newWidth"); // the boxes' width once the text is prepared, 0 for the same
+        QTest::newRow("long text") << annotatedRun(6000) << 0;
+        QTest::newRow("line breaks") << brokenRun(3000).replace(QChar::LineSeparator, u'\n') << 0;
+        QTest::newRow("short text") << annotatedRun(20) << 0;
+        QTest::newRow("boxes made narrower meanwhile") << annotatedRun(6000) << 300;
+    }
+
+    // A text prepared on another thread shows, wraps, copies and edits as one set in the box.
+    void preparedTextShowsAsSetTextDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, newWidth);
+        AnnotatedTextEdit twin;
+        makeBox(twin);
+        twin.setAnnotatedText(text);
+        AnnotatedTextEdit box;
+        makeBox(box);
+        box.setAnnotatedText(QStringLiteral("略(loek6)"));
+        for (int round = 0; round < 2; ++round) { // the second replaces a prepared text
+            AnnotatedTextEdit::PreparedText prepared =
+                std::async(std::launch::async, [settings = box.textSettings(), text, home = box.thread()] {
+                    return AnnotatedTextEdit::prepareText(text, settings, home);
+                }).get();
+            if (newWidth && round == 0) {
+                box.resize(newWidth, box.height());
+                twin.resize(newWidth, twin.height());
+            }
+            box.showPreparedText(std::move(prepared));
+            verifyOneWrappedRun(box, text);
+            QCOMPARE(paragraphTexts(box), paragraphTexts(twin));
+            QCOMPARE(box.document()->defaultFont(), twin.document()->defaultFont());
+        }
+
+        const qsizetype at = std::min<qsizetype>(20, text.size());
+        QTextCursor cursor(box.document());
+        cursor.setPosition(int(at));
+        box.setTextCursor(cursor);
+        type(box, QStringLiteral("字(zi6)"));
+        verifyOneWrappedRun(box, edited(text, at, at, Action::Type, QStringLiteral("字(zi6)")));
+        QTest::keySequence(&box, QKeySequence::Undo);
+        verifyOneWrappedRun(box, text);
+
+        const auto stop = [](double) { return false; };
+        QVERIFY(!AnnotatedTextEdit::prepareText(text, box.textSettings(), box.thread(), stop).document);
     }
 
     void rangeCursorSkipsTheCuts()

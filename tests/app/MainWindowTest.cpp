@@ -8,6 +8,7 @@
 #include "PronunciationList.h"
 #include "ReadingPace.h"
 #include "SoundBank.h"
+#include "StatusBar.h"
 #include "SyllablePlayer.h"
 #include "TFrm_About.h"
 #include "Unit1.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -77,6 +79,42 @@ QStringList annotations(const TForm1& window)
     for (int row = 0; row < list->model()->rowCount(); ++row)
         result << list->model()->index(row, 0).data().toString();
     return result;
+}
+
+// What the boxes of the window hold, and what read-all would speak.
+struct Shown {
+    QString input;
+    QString annotatedText;
+    QStringList buttons;
+    QStringList playList;
+};
+
+Shown shownIn(const TForm1& window)
+{
+    return {window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->toPlainText(),
+            window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"))->annotatedText(), annotations(window),
+            window.playList()};
+}
+
+void verifySameShown(const Shown& shown, const Shown& expected)
+{
+    QVERIFY(shown.input == expected.input);
+    QVERIFY(shown.annotatedText == expected.annotatedText);
+    QVERIFY(shown.buttons == expected.buttons);
+    QCOMPARE(shown.playList, expected.playList);
+}
+
+QString progressText(const TForm1& window)
+{
+    return window.findChild<StatusBar*>(QStringLiteral("StatusBar1"))->panelText(1);
+}
+
+// A text long enough to convert on a thread of its own: a piece repeated, which a line break
+// keeps from making words with the next one.
+const QString kPieceOfLargeText = QStringLiteral("行字中文天\n");
+QString largeText()
+{
+    return kPieceOfLargeText.repeated(TForm1::kLargeText / kPieceOfLargeText.size() + 1);
 }
 
 // Throws from its event handler, like a command that fails.
@@ -357,6 +395,108 @@ private slots:
         memo->selectAll();
         memo->copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    }
+
+    // A large text converts while the window answers, tells its progress, and ends with what
+    // the same text would show converted piece by piece.
+    void largeTextConvertsWhileTheWindowAnswers()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        input->setPlainText(kPieceOfLargeText);
+        QTest::keyClick(&window, Qt::Key_F2);
+        QVERIFY(!window.isConverting());
+        const Shown piece = shownIn(window);
+        QVERIFY(!piece.playList.isEmpty());
+
+        const QString text = largeText();
+        const qsizetype pieces = text.size() / kPieceOfLargeText.size();
+        input->setPlainText(text);
+        QSignalSpy ended(&window, &TForm1::conversionEnded);
+        QTest::keyClick(&window, Qt::Key_F2);
+        QVERIFY(window.isConverting());
+        QVERIFY(progressText(window).startsWith(QStringLiteral("正在转换")));
+        verifySameShown(shownIn(window), {text, piece.annotatedText, piece.buttons, piece.playList});
+        QVERIFY(ended.wait(60'000));
+        QCOMPARE(ended.first().first().toBool(), true);
+        QVERIFY(!window.isConverting());
+        QCOMPARE(progressText(window), QString());
+        QStringList buttons;
+        QStringList playList;
+        for (qsizetype i = 0; i < pieces; ++i) {
+            buttons << piece.buttons;
+            playList << piece.playList;
+        }
+        verifySameShown(shownIn(window), {text, piece.annotatedText.repeated(pieces), buttons, playList});
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        QVERIFY(memo->document()->blockCount() > 1);
+
+        // The results work as a small text's do: typing edits them, a small text replaces them.
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QStringLiteral("天"), {});
+        QCOMPARE(memo->annotatedText().left(10), QStringLiteral("天") + piece.annotatedText.left(9));
+        input->setPlainText(QStringLiteral("天行"));
+        QTest::keyClick(&window, Qt::Key_F2);
+        QCOMPARE(memo->annotatedText(), QStringLiteral("天(tin1)行(hang4)行(hong4)"));
+    }
+
+    void largeConversionCancelledLeavesTheBoxesAsTheyWere_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F6") << int(Qt::Key_F6);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+
+    void largeConversionCancelledLeavesTheBoxesAsTheyWere()
+    {
+        QFETCH(int, key);
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        input->setPlainText(QStringLiteral("天行"));
+        QTest::keyClick(&window, Qt::Key_F2);
+        input->setPlainText(largeText());
+        const Shown before = shownIn(window);
+
+        QSignalSpy ended(&window, &TForm1::conversionEnded);
+        QTest::keyClick(&window, Qt::Key_F2);
+        QVERIFY(window.isConverting());
+        QTest::keyClick(&window, Qt::Key(key));
+        QVERIFY(!window.isConverting());
+        QVERIFY(window.isVisible()); // Esc cancelled the conversion, not the program
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toBool(), false);
+        QCOMPARE(progressText(window), QStringLiteral("转换已取消"));
+        verifySameShown(shownIn(window), before);
+        // Whatever the stopped thread had done is dropped.
+        QTest::qWait(1500);
+        verifySameShown(shownIn(window), before);
+
+        // The next F2 converts; Esc afterwards ends the program again.
+        QTest::keyClick(&window, Qt::Key_F2);
+        QVERIFY(ended.wait(60'000));
+        QCOMPARE(ended.last().first().toBool(), true);
+        QVERIFY(shownIn(window).annotatedText.size() > before.annotatedText.size());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
+    void closingDuringALargeConversionEndsIt()
+    {
+        auto window = std::make_unique<TForm1>(m_programDir.path(), settingsPath());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(largeText());
+        QTest::keyClick(window.get(), Qt::Key_F2);
+        QVERIFY(window->isConverting());
+        window->findChild<QAction*>(QStringLiteral("N10"))->trigger(); // the menu's 退出
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->isConverting());
+        window.reset(); // waits for the conversion's thread to stop
     }
 
     void splitterKeepsBoxesOrShutsTheInput_data()
