@@ -48,6 +48,8 @@ const QString kStartupFailureText = QStringLiteral("系统数据库文件损坏�
 const QString kStartupFailureCaption = QStringLiteral("系统提示");
 const std::vector<int> kStatusPanelWidths = {235, 155, 50};
 constexpr int kProgressPanel = 1; // the middle panel tells how a large conversion goes
+// The middle panel's note while sound cannot be played; the status bar's tip holds the reason.
+const QString kSoundFailedNote = QStringLiteral("无法播放声音");
 // The share of a large conversion's time that converting takes; laying the text out the rest.
 constexpr double kConvertingShare = 0.2;
 // The least height of the input and result boxes; the input box snaps shut below it.
@@ -395,10 +397,22 @@ void TForm1::startLoadingWords()
     if (m_pendingWords.valid())
         return;
     const std::string path = QFile::encodeName(QDir(m_programDir).filePath(QStringLiteral("tongue.mdb"))).toStdString();
-    m_pendingWords = std::async(std::launch::async, [path, password = m_installation.dictionaryPassword.toStdString(),
-                                                     dictionary = &m_dictionary] {
-                         return Words::load(path, password, *dictionary);
-                     }).share();
+    m_pendingWords =
+        std::async(std::launch::async, [this, path, password = m_installation.dictionaryPassword.toStdString(),
+                                        dictionary = &m_dictionary] {
+            try {
+                return Words::load(path, password, *dictionary);
+            } catch (const DictionaryError&) {
+                // Said in the window as soon as it is known, not at the first conversion.
+                QMetaObject::invokeMethod(this, &TForm1::tellWordsUnusable, Qt::QueuedConnection);
+                throw;
+            }
+        }).share();
+}
+
+void TForm1::tellWordsUnusable()
+{
+    showMessage(this, {QMessageBox::Warning, kStartupFailureCaption, QString::fromUtf8(Words::kUnusableMessage)});
 }
 
 const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold)
@@ -620,6 +634,17 @@ void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
     m_player = std::move(player);
     connect(m_player.get(), &SyllablePlayer::playbackFailed, this, [this](const QString& message) {
         showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(), message});
+    });
+    // After that message, each press that cannot sound says so where it does not stop the learner.
+    connect(m_player.get(), &SyllablePlayer::playbackFailedAgain, this, [this](const QString& message) {
+        m_statusBar1->setPanelText(kProgressPanel, kSoundFailedNote);
+        m_statusBar1->setToolTip(message);
+    });
+    connect(m_player.get(), &SyllablePlayer::syllableStarted, this, [this] {
+        if (m_statusBar1->panelText(kProgressPanel) == kSoundFailedNote) {
+            m_statusBar1->setPanelText(kProgressPanel, QString());
+            m_statusBar1->setToolTip(QString());
+        }
     });
     connect(m_player.get(), &SyllablePlayer::syllableStarted, this, &TForm1::followReadAll);
     connect(m_player.get(), &SyllablePlayer::playbackIdle, this, [this] { showSpokenCharacter(-1); });

@@ -104,6 +104,7 @@ private:
 
     void FormCreate();
     void startLoadingWords();
+    void tellWordsUnusable();
     const Words& words();
     // The words once loaded; none when they could not be (each character is then read alone).
     static const Words& loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold);

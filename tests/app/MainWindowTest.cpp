@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -54,7 +55,7 @@ JetRow row(const char* hz, const char* py)
 }
 
 // A program folder with the shipped install.ini and a small dictionary written with its password.
-void makeProgramDir(const QString& dir, bool withDictionary)
+void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged = false)
 {
     QVERIFY(QFile::copy(QStringLiteral(VOXLINGA_INSTALL_INI), dir + QStringLiteral("/install.ini")));
     if (!withDictionary)
@@ -69,6 +70,8 @@ void makeProgramDir(const QString& dir, bool withDictionary)
     database.tables.push_back({"cy",
                                {{"cy", JetColumnType::Text}, {"py", JetColumnType::Text}, {"fq", JetColumnType::Text}},
                                {{std::string("天行"), std::string("tin1 hong4"), std::string("7")}}});
+    if (wordsDamaged) // a word that lost a syllable, as a changed byte leaves it
+        database.tables.back().rows.push_back({std::string("中文"), std::string("zung1"), std::string("3")});
     writeFileAtomically((dir + QStringLiteral("/tongue.mdb")).toStdString(), writeJetDatabase(database));
 }
 
@@ -153,6 +156,20 @@ private:
     const bool m_realTime;
     mutable std::mutex m_mutex;
     QByteArray m_written;
+};
+
+// A sound device that can be taken away and given back.
+class SwitchableOutput : public AudioOutput {
+public:
+    std::atomic<bool> working{true};
+    void open(const AudioFormat&) override
+    {
+        if (!working)
+            throw AudioError("无法播放声音：声音服务器没有应答。");
+    }
+    void write(QByteArrayView) override {}
+    void drain() override {}
+    void close() override {}
 };
 
 // What the process writes to standard error while it lives.
@@ -832,6 +849,48 @@ private slots:
         QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), stored);
+    }
+
+    // Characters still serve without the words: the window says at once that the words are lost.
+    void damagedWordsAreToldAsTheWindowOpens()
+    {
+        QTemporaryDir programDir;
+        makeProgramDir(programDir.path(), true, true);
+        StandardErrorCapture standardError;
+        TForm1 window(programDir.path(), settingsPath());
+        QVERIFY(!window.startupFailed());
+        window.show();
+        QTRY_COMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].caption, QStringLiteral("系统提示"));
+        QCOMPARE(m_messages[0].text, QStringLiteral("系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！"));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天行"));
+        window.TB_TransferClick();
+        QCOMPARE(window.playList(), (QStringList{QStringLiteral("tin1"), QStringLiteral("hang4")}));
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    // The first press that cannot sound brings a message; each after it says so in the status bar,
+    // and the note goes once sound plays again.
+    void everyPressThatCannotSoundSaysSo()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<SwitchableOutput>();
+        SwitchableOutput* device = output.get();
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天"));
+        window.TB_TransferClick();
+        auto* statusBar = window.findChild<StatusBar*>(QStringLiteral("StatusBar1"));
+        device->working = false;
+        window.SoundButtonClick(0);
+        QTRY_COMPARE(m_messages.size(), 1);
+        QCOMPARE(statusBar->panelText(1), QString());
+        window.SoundButtonClick(0);
+        QTRY_COMPARE(statusBar->panelText(1), QStringLiteral("无法播放声音"));
+        QCOMPARE(m_messages.size(), 1);
+        device->working = true;
+        window.SoundButtonClick(0);
+        QTRY_COMPARE(statusBar->panelText(1), QString());
+        QCOMPARE(m_messages.size(), 1);
     }
 
     void escapedExceptionIsShownAndTheProgramGoesOn()
