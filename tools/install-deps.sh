@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libxcb1-dev qt6-translations-l10n
   mdbtools mdbtools-dev
   libpulse-dev pulseaudio pulseaudio-utils
+  libaubio-dev opus-tools
   rime-data-jyut6ping3 unicode-data
   espeak-ng praat sox
   libgtest-dev libgmock-dev libbenchmark-dev
