@@ -22,9 +22,9 @@ decode() { # source target cents
         cp "$1" "$2.raw.wav"
     fi
     if [ "$3" = 0 ]; then
-        sox -q "$2.raw.wav" -r 16000 -c 1 -b 16 "$2"
+        sox -V1 -q "$2.raw.wav" -r 16000 -c 1 -b 16 "$2"
     else
-        sox -q "$2.raw.wav" -r 16000 -c 1 -b 16 "$2" pitch "$3"
+        sox -V1 -q "$2.raw.wav" -r 16000 -c 1 -b 16 "$2" pitch "$3"
     fi
     rm -f "$2.raw.wav"
 }
