@@ -7,6 +7,7 @@
 #include "Words.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -72,6 +73,7 @@ public slots:
     void TB_TransferClick();
     void TB_ReadClick();
     void N11Click(); // N11: 停止朗读, stops read-all and drops what waits to be spoken
+    void N12Click(); // N12: 跟读练习, opens the practice window on the syllable last played or selected
     // Ctrl+click in Memo2: speaks the annotation clicked, or on its character what read-all says there.
     void Memo2CtrlClick(qsizetype position);
     void SoundButtonClick(int row);
@@ -119,13 +121,16 @@ private:
     bool m_memo2Edited = false;      // Memo2 no longer holds the conversion's text as it was made
     PendingInstallation m_pendingStartup;
 
-    QAction* m_N7 = nullptr;  // N7: 文本转换, F2 and TB_Transfer: convert the text
-    QAction* m_N8 = nullptr;  // N8: 朗读全文, F5 and TB_Read: read the whole text aloud
-    QAction* m_N10 = nullptr; // N10: 退出, Esc: end the program
-    QAction* m_N11 = nullptr; // N11: 停止朗读, F6: stop reading aloud
-    QAction* m_N3 = nullptr;  // N3: 关于, the About window
-    QAction* m_N5 = nullptr;  // N5: 意见或建议, mail the maker
-    QAction* m_N6 = nullptr;  // N6: 访问作者网站, open the maker's web site
+    QAction* m_N7 = nullptr;      // N7: 文本转换, F2 and TB_Transfer: convert the text
+    QAction* m_N8 = nullptr;      // N8: 朗读全文, F5 and TB_Read: read the whole text aloud
+    QAction* m_N10 = nullptr;     // N10: 退出, Esc: end the program
+    QAction* m_N11 = nullptr;     // N11: 停止朗读, F6: stop reading aloud
+    QAction* m_N3 = nullptr;      // N3: 关于, the About window
+    QAction* m_N5 = nullptr;      // N5: 意见或建议, mail the maker
+    QAction* m_N6 = nullptr;      // N6: 访问作者网站, open the maker's web site
+    QAction* m_N12 = nullptr;     // N12: 跟读练习, F7: the practice window
+    QPointer<QWidget> m_practice; // made when first opened, gone when closed
+    int m_practiceRow = -1;       // the pronunciation button played last
     QToolBar* m_toolBar1 = nullptr;
     QToolButton* m_TB_Transfer = nullptr;
     QToolButton* m_TB_Read = nullptr;
