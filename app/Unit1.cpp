@@ -514,6 +514,7 @@ void TForm1::N12Click()
     const int row = m_practiceRow >= 0 ? m_practiceRow : selected;
     if (!m_practice) {
         auto* practice = new PracticeWindow(m_scrollBox1->model(), row, m_settingsIni.filePath(), this);
+        practice->setAttribute(Qt::WA_DeleteOnClose);
         // While it is open it follows the pronunciation buttons.
         connect(m_scrollBox1, &PronunciationListView::buttonClicked, practice, &PracticeWindow::showRow);
         m_practice = practice;

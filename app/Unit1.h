@@ -121,16 +121,14 @@ private:
     bool m_memo2Edited = false;      // Memo2 no longer holds the conversion's text as it was made
     PendingInstallation m_pendingStartup;
 
-    QAction* m_N7 = nullptr;      // N7: 文本转换, F2 and TB_Transfer: convert the text
-    QAction* m_N8 = nullptr;      // N8: 朗读全文, F5 and TB_Read: read the whole text aloud
-    QAction* m_N10 = nullptr;     // N10: 退出, Esc: end the program
-    QAction* m_N11 = nullptr;     // N11: 停止朗读, F6: stop reading aloud
-    QAction* m_N3 = nullptr;      // N3: 关于, the About window
-    QAction* m_N5 = nullptr;      // N5: 意见或建议, mail the maker
-    QAction* m_N6 = nullptr;      // N6: 访问作者网站, open the maker's web site
-    QAction* m_N12 = nullptr;     // N12: 跟读练习, F7: the practice window
-    QPointer<QWidget> m_practice; // made when first opened, gone when closed
-    int m_practiceRow = -1;       // the pronunciation button played last
+    QAction* m_N7 = nullptr;  // N7: 文本转换, F2 and TB_Transfer: convert the text
+    QAction* m_N8 = nullptr;  // N8: 朗读全文, F5 and TB_Read: read the whole text aloud
+    QAction* m_N10 = nullptr; // N10: 退出, Esc: end the program
+    QAction* m_N11 = nullptr; // N11: 停止朗读, F6: stop reading aloud
+    QAction* m_N3 = nullptr;  // N3: 关于, the About window
+    QAction* m_N5 = nullptr;  // N5: 意见或建议, mail the maker
+    QAction* m_N6 = nullptr;  // N6: 访问作者网站, open the maker's web site
+    QAction* m_N12 = nullptr; // N12: 跟读练习, F7: the practice window
     QToolBar* m_toolBar1 = nullptr;
     QToolButton* m_TB_Transfer = nullptr;
     QToolButton* m_TB_Read = nullptr;
@@ -140,6 +138,11 @@ private:
     QLabel* m_panel3 = nullptr;
     PronunciationListView* m_scrollBox1 = nullptr;
     StatusBar* m_statusBar1 = nullptr;
+
+    // The practice window, made when first opened and gone when closed, and the
+    // pronunciation button played last, which it opens on.
+    QPointer<QWidget> m_practice;
+    int m_practiceRow = -1;
 };
 
 } // namespace voxlinga

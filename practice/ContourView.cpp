@@ -81,6 +81,7 @@ void ContourView::paintEvent(QPaintEvent*)
         painter.setPen(QPen(colour, tone == m_modelTone ? 6 : 4, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(x(0.1), y(shape.from)), QPointF(x(0.9), y(shape.to)));
         const int stacked = endingAt[shape.to]++;
+        painter.setPen(toneColour(tone));
         painter.drawText(QRectF(x(0.9) + 4 + stacked * 10, y(shape.to) - 10, 12, 20), Qt::AlignCenter,
                          QString::number(tone));
     }

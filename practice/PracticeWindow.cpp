@@ -82,7 +82,6 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
 {
     setObjectName(QStringLiteral("PracticeWindow"));
     setWindowTitle(QStringLiteral("跟读练习"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     loadItems(syllables);
     m_index = m_builtInItems ? 0 : std::clamp(row, 0, int(m_items.size()) - 1);

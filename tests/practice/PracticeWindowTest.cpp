@@ -1,9 +1,12 @@
-// The practice window end to end: a private sound server's default input plays the
-// speaker's recordings, the window learns his range from si1, si3 and si4, keeps it in
-// Voxlinga.ini, and judges his attempts; no voice and no server give a message.
+// The practice window end to end: a private sound server's default input is a pipe that
+// plays the speaker's recordings in real time; the window learns his range from si1, si3
+// and si4, keeps it in Voxlinga.ini and judges his attempts; no voice and no server give
+// a message.
 #include "PracticeWindow.h"
 #include "PulseDaemon.h"
+#include "Recording.h"
 #include "Voice.h"
+#include "VoiceInput.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -19,8 +22,11 @@ class PracticeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString problem = m_daemon.start();
+        const QString pipe = m_folder.filePath("voice.fifo");
+        const QString problem = m_daemon.start({VoiceInput::module(pipe)});
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        const QString noInput = m_input.start(pipe);
+        ASSERT_TRUE(noInput.isEmpty()) << noInput.toStdString();
         m_ini = m_folder.filePath("Voxlinga.ini");
         QFile file(m_ini);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -37,15 +43,15 @@ protected:
         // Speak once the window listens.
         if (!QTest::qWaitFor([&] { return window.messageText().startsWith(QStringLiteral("请说")); }, 10000))
             return false;
-        const QString wav = m_voice.wav(name);
-        QProcess::execute("paplay", {"--device=null", wav});
+        m_input.say(Recording::load(m_voice.wav(name)).pcm);
         return QTest::qWaitFor([&] { return !window.messageText().startsWith(QStringLiteral("请说")); }, 10000) &&
                failed.isEmpty();
     }
 
     static constexpr char kOtherSettings[] = "\xEF\xBB\xBF[MainForm]\r\nLeft=$10\r\n; kept as it is\r\nTop=99\r\n";
-    PulseDaemon m_daemon;
     QTemporaryDir m_folder;
+    PulseDaemon m_daemon;
+    VoiceInput m_input;
     QString m_ini;
     VoiceFolder m_voice;
 };
@@ -104,6 +110,7 @@ TEST_F(PracticeWindowTest, SilenceAndNoServerGiveAMessage)
     EXPECT_TRUE(failed.first().first().toString().contains(QStringLiteral("没有听到声音")));
     EXPECT_EQ(window.messageText(), failed.first().first().toString());
 
+    m_input.stop();
     m_daemon.kill();
     window.recordAttempt();
     ASSERT_TRUE(failed.wait(8000));
