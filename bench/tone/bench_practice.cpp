@@ -56,9 +56,10 @@ std::pair<double, double> say(PracticeWindow& window, test::VoiceInput& input, c
     if (!QTest::qWaitFor([&] { return window.messageText().startsWith(QStringLiteral("请说")); }, 10000))
         return {-1, -1};
     input.say(Recording::load(wav).pcm);
-    QTest::qWaitFor([&] { return drawn || !window.messageText().startsWith(QStringLiteral("请说")); }, 8000);
+    static_cast<void>(
+        QTest::qWaitFor([&] { return drawn || !window.messageText().startsWith(QStringLiteral("请说")); }, 8000));
     if (!settingRange)
-        QTest::qWaitFor([&] { return bool(drawn); }, 2000);
+        static_cast<void>(QTest::qWaitFor([&] { return bool(drawn); }, 2000));
     QObject::disconnect(connection);
     if (!drawn)
         return {-1, -1};
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
     }
     PracticeWindow window(nullptr, 0, folder.filePath("Voxlinga.ini"));
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    static_cast<void>(QTest::qWaitForWindowExposed(&window));
     for (const char* name : {"si1", "si3", "si4"}) {
         say(window, input, folder, name);
         QTest::qWait(200);
