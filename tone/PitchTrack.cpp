@@ -187,33 +187,39 @@ PitchTrack trackPitch(const Sound& sound)
 VoicedPart voicedPart(const PitchTrack& track)
 {
     VoicedPart part;
-    // The longest run of voiced frames whose pitch moves smoothly: a break of up to
-    // kBridgedFrames is bridged, a leap of more than kMaxLeap semitones from one voiced
-    // frame to the next ends the run (a slip of the tracker, or breath and creak).
-    // An octave leap is first taken as a slip and folded back.
-    size_t bestStart = 0, bestEnd = 0; // [start, end) in frames, ending on a voiced frame
-    size_t runStart = 0, lastVoiced = 0;
+    // The longest run of voiced frames whose pitch moves smoothly. A frame that leaps more
+    // than kMaxLeap semitones from the last one kept is a slip of the tracker (or breath,
+    // creak) and is passed over like an unvoiced one; an octave leap is folded back first.
+    // Breaks of up to kBridgedFrames are bridged; a longer one ends the run, so a pitch
+    // that stays where it leapt starts a run of its own.
+    size_t bestStart = 0, bestEnd = 0; // [start, end) in frames, ending on a kept frame
+    size_t runStart = 0, lastKept = 0;
     double lastSemitones = 0;
     bool inRun = false;
-    std::vector<double> folded(track.hz.size(), 0.0); // semitones, octave slips folded back
+    std::vector<double> folded(track.hz.size(), 0.0); // semitones of the frames kept
+    std::vector<bool> kept(track.hz.size(), false);
     for (size_t frame = 0; frame < track.hz.size(); ++frame) {
         if (track.hz[frame] <= 0)
             continue;
         double semitones = hzToSemitones(track.hz[frame]);
-        if (inRun && std::abs(semitones - 12 - lastSemitones) < kMaxLeap)
-            semitones -= 12;
-        else if (inRun && std::abs(semitones + 12 - lastSemitones) < kMaxLeap)
-            semitones += 12;
-        if (!inRun || frame - lastVoiced > size_t(kBridgedFrames) || std::abs(semitones - lastSemitones) > kMaxLeap) {
+        if (inRun && frame - lastKept <= size_t(kBridgedFrames)) {
+            if (std::abs(semitones - 12 - lastSemitones) < kMaxLeap)
+                semitones -= 12;
+            else if (std::abs(semitones + 12 - lastSemitones) < kMaxLeap)
+                semitones += 12;
+            if (std::abs(semitones - lastSemitones) > kMaxLeap)
+                continue;
+        } else {
             runStart = frame;
             inRun = true;
         }
-        lastVoiced = frame;
+        lastKept = frame;
         lastSemitones = semitones;
         folded[frame] = semitones;
-        if (lastVoiced + 1 - runStart > bestEnd - bestStart) {
+        kept[frame] = true;
+        if (lastKept + 1 - runStart > bestEnd - bestStart) {
             bestStart = runStart;
-            bestEnd = lastVoiced + 1;
+            bestEnd = lastKept + 1;
         }
     }
     const size_t frames = bestEnd - bestStart;
@@ -221,19 +227,19 @@ VoicedPart voicedPart(const PitchTrack& track)
         return part;
 
     // The bridged breaks take the pitch before them.
-    std::vector<double> semitones, heard, kept;
+    std::vector<double> semitones, asHeard, asFolded;
     double last = 0;
     for (size_t frame = bestStart; frame < bestEnd; ++frame) {
-        if (track.hz[frame] > 0) {
+        if (kept[frame]) {
             last = folded[frame];
-            heard.push_back(hzToSemitones(track.hz[frame]));
-            kept.push_back(last);
+            asHeard.push_back(hzToSemitones(track.hz[frame]));
+            asFolded.push_back(last);
         }
         semitones.push_back(last);
     }
     // Folding follows the run's first frames; when those were the slip, the whole run
     // went an octave astray. Most frames are right, so the run's median sets its octave.
-    const double octaves = std::round((median(heard) - median(kept)) / 12.0);
+    const double octaves = std::round((median(asHeard) - median(asFolded)) / 12.0);
     for (double& s : semitones)
         s += 12.0 * octaves;
     // A median over 25 ms takes out single wild frames and keeps the shape.

@@ -43,7 +43,7 @@ awk -F'\t' -v cents="$cents" -v errors="$(wc -l < errors.txt)" '
   n[want]++; seen[want, got]++; total++; if (want == got) right++ }
 END {
   printf "voice moved by %s cents: %d syllables judged, %d not judged\n", cents, total, errors
-  printf "tones heard right: %.1f %%\n\n", 100 * right / total
+  printf "tones heard right: %.1f %% of those judged, %.1f %% of all (a syllable not judged counts as wrong)\n\n", 100 * right / total, 100 * right / (total + errors)
   printf "asked\\heard"; for (g = 1; g <= 6; g++) printf "\t%d", g; printf "\tright\n"
   for (w = 1; w <= 6; w++) {
     printf "%d", w; for (g = 1; g <= 6; g++) printf "\t%d", seen[w, g]
