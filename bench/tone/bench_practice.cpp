@@ -4,7 +4,7 @@
 //     verdict painted, over a dozen attempts;
 //   - the CPU the window takes while it waits, shown and idle, over 10 s.
 //
-//   build/bench_practice
+//   build/bench_practice [PICTURE.png]   (the window after its last attempt, when asked)
 #include "PracticeWindow.h"
 #include "PulseDaemon.h"
 #include "Recording.h"
@@ -111,6 +111,12 @@ int main(int argc, char** argv)
             }
             QTest::qWait(200);
         }
+    if (argc > 1) {
+        // 試 si3 said in tone 6: a verdict that says what was heard and what was asked.
+        window.showRow(2);
+        say(window, input, folder, "si6");
+        window.grab().save(QString::fromLocal8Bit(argv[1]));
+    }
     std::sort(delays.begin(), delays.end());
     std::sort(estimates.begin(), estimates.end());
     if (!delays.empty())
