@@ -98,7 +98,18 @@ struct MicrophoneRecorder::Shared {
     }
 };
 
-MicrophoneRecorder::MicrophoneRecorder(QObject* parent) : QObject(parent) {}
+MicrophoneRecorder::MicrophoneRecorder(QObject* parent) : QObject(parent)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(kDeadline);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (!isRecording())
+            return;
+        cancel();
+        emit failed(
+            QStringLiteral("录音没有结束：声音服务器没有响应。请确认 PulseAudio 或 PipeWire 正在运行，再试一次。"));
+    });
+}
 
 MicrophoneRecorder::~MicrophoneRecorder()
 {
@@ -112,10 +123,12 @@ void MicrophoneRecorder::start()
     m_shared->owner = this;
     m_ended = false;
     m_worker = std::thread(&MicrophoneRecorder::run, m_shared);
+    m_deadline.start();
 }
 
 void MicrophoneRecorder::cancel()
 {
+    m_deadline.stop();
     if (!m_worker.joinable())
         return;
     {
@@ -133,6 +146,7 @@ void MicrophoneRecorder::cancel()
 
 void MicrophoneRecorder::settle()
 {
+    m_deadline.stop();
     if (m_worker.joinable())
         m_worker.join();
     m_ended = true;

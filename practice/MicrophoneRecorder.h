@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -15,14 +16,16 @@ namespace voxlinga {
 // A take ends by itself: 60 ms after the voice falls silent, or kLongest after it began.
 // What was heard comes back as 16 kHz 16-bit mono PCM from a little before the voice to
 // its end. No input (no server, no source) or no voice: failed() with a message a learner
-// can act on. A server that freezes mid-take cannot hold the window: cancel() and the
-// destructor wait kPatience at most, then leave the worker behind, and it reports nothing.
+// can act on. A server that freezes mid-take cannot hold the window: a take that has not
+// ended kDeadline after it started is given up with a message, and cancel() and the
+// destructor wait kPatience at most, then leave the worker behind, which reports nothing.
 class MicrophoneRecorder : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSampleRate = 16000;
     static constexpr std::chrono::milliseconds kLongest{2000};
     static constexpr std::chrono::milliseconds kPatience{500};
+    static constexpr std::chrono::milliseconds kDeadline{7000};
 
     explicit MicrophoneRecorder(QObject* parent = nullptr);
     ~MicrophoneRecorder() override;
@@ -46,6 +49,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
     bool m_ended = true;
+    QTimer m_deadline;
 };
 
 } // namespace voxlinga

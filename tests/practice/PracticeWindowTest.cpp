@@ -3,6 +3,7 @@
 // and si4, keeps it in Voxlinga.ini and judges his attempts; no voice and no server give
 // a message.
 #include "PracticeWindow.h"
+#include "MicrophoneRecorder.h"
 #include "PulseDaemon.h"
 #include "Recording.h"
 #include "Voice.h"
@@ -14,6 +15,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
 
 namespace voxlinga::test {
 namespace {
@@ -116,6 +120,24 @@ TEST_F(PracticeWindowTest, SilenceAndNoServerGiveAMessage)
     ASSERT_TRUE(failed.wait(8000));
     EXPECT_TRUE(failed.last().first().toString().contains(QStringLiteral("找不到声音输入")))
         << failed.last().first().toString().toStdString();
+}
+
+TEST_F(PracticeWindowTest, AFrozenServerDoesNotHoldTheWindow)
+{
+    auto window = std::make_unique<PracticeWindow>(nullptr, 0, m_ini);
+    QSignalSpy failed(window.get(), &PracticeWindow::attemptFailed);
+    window->recordAttempt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->messageText().startsWith(QStringLiteral("请说")); }, 10000));
+    ASSERT_EQ(::kill(pid_t(m_daemon.processId()), SIGSTOP), 0);
+    const bool gaveUp = failed.wait(int(MicrophoneRecorder::kDeadline.count()) + 3000);
+    const auto closing = std::chrono::steady_clock::now();
+    window.reset();
+    const auto closed = std::chrono::steady_clock::now();
+    ::kill(pid_t(m_daemon.processId()), SIGCONT);
+    ASSERT_TRUE(gaveUp);
+    EXPECT_TRUE(failed.first().first().toString().contains(QStringLiteral("没有响应")))
+        << failed.first().first().toString().toStdString();
+    EXPECT_LT(closed - closing, std::chrono::seconds(3)); // kPatience, not a frozen wait
 }
 
 } // namespace

@@ -35,6 +35,8 @@ public:
     QString folder() const { return m_folder.path(); }
     // Kills the server, as if it crashed.
     void kill();
+    // The server's process, to stop and continue it (a frozen server).
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QTemporaryDir m_folder;
