@@ -30,7 +30,7 @@ decode() { # source target cents
 }
 export -f decode
 find "$voice" -type f \( -name '*[1-6].opus' -o -name '*[1-6].wav' \) | sort | while read -r source; do
-    name=$(basename "$source"); name=${name%.*}
+    name=$(basename "$source"); name=${name%.*}; name=${name,,}
     [ -s "$work/$name.wav" ] || printf '%s\0%s\0%s\0' "$source" "$work/$name.wav" "$cents"
 done | xargs -0 -r -n3 -P2 bash -c 'decode "$0" "$1" "$2"'
 

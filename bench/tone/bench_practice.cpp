@@ -2,7 +2,8 @@
 // server whose default input is a pipe that plays the speaker's recordings in real time:
 //   - from the end of the voice (its last loud 10 ms written into the input) to the
 //     verdict painted, over a dozen attempts;
-//   - the CPU the window takes while it waits, shown and idle, over 10 s.
+//   - the CPU the window takes while it waits, shown and idle, over 10 s;
+//   - how long the window takes to open the first time (aubio is loaded then).
 //
 //   build/bench_practice [PICTURE.png]   (the window after its last attempt, when asked)
 #include "PracticeWindow.h"
@@ -85,9 +86,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no input: %s\n", qPrintable(problem));
         return 1;
     }
+    const auto opening = std::chrono::steady_clock::now();
     PracticeWindow window(nullptr, 0, folder.filePath("Voxlinga.ini"));
     window.show();
     static_cast<void>(QTest::qWaitForWindowExposed(&window));
+    std::printf(
+        "window open and shown in %.1f ms, aubio loaded and the first model tracked\n",
+        double(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opening).count()) /
+            1000.0);
     for (const char* name : {"si1", "si3", "si4"}) {
         say(window, input, folder, name);
         QTest::qWait(200);
