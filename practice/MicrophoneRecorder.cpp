@@ -171,16 +171,16 @@ void MicrophoneRecorder::run(std::shared_ptr<Shared> shared)
     if (!pulse.problem.isEmpty())
         return fail(
             QStringLiteral("无法录音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。").arg(pulse.problem));
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = kSampleRate;
-    spec.channels = 1;
+    pa_sample_spec layout{};
+    layout.format = PA_SAMPLE_S16NE;
+    layout.rate = kSampleRate;
+    layout.channels = 1;
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
     buffer.fragsize = uint32_t(kPieceSamples * 2); // each piece as soon as it is recorded
     int error = 0;
     pa_simple* stream =
-        pulse.simpleNew(nullptr, "Voxlinga", PA_STREAM_RECORD, nullptr, "Learner", &spec, nullptr, &buffer, &error);
+        pulse.simpleNew(nullptr, "Voxlinga", PA_STREAM_RECORD, nullptr, "Learner", &layout, nullptr, &buffer, &error);
     if (!stream)
         return fail(QStringLiteral("无法录音：找不到声音输入（%1）。请接上麦克风，并确认 PulseAudio 或 PipeWire "
                                    "正在运行。")
