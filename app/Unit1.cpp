@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
+#include "PracticeWindow.h"
 #include "ProgramFolder.h"
 #include "PronunciationList.h"
 #include "SnappingSplitter.h"
@@ -188,6 +189,7 @@ void TForm1::createActions()
     m_N3 = makeAction(this, "N3", QStringLiteral("关于"));
     m_N5 = makeAction(this, "N5", QStringLiteral("意见或建议"));
     m_N6 = makeAction(this, "N6", QStringLiteral("访问作者网站    "));
+    m_N12 = makeAction(this, "N12", QStringLiteral("跟读练习"), QKeySequence(Qt::Key_F7));
     connect(m_N7, &QAction::triggered, this, &TForm1::TB_TransferClick);
     connect(m_N8, &QAction::triggered, this, &TForm1::TB_ReadClick);
     connect(m_N10, &QAction::triggered, this, &TForm1::N10Click);
@@ -195,6 +197,7 @@ void TForm1::createActions()
     connect(m_N3, &QAction::triggered, this, &TForm1::N3Click);
     connect(m_N5, &QAction::triggered, this, &TForm1::N5Click);
     connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
+    connect(m_N12, &QAction::triggered, this, &TForm1::N12Click);
     // Esc while a large text converts cancels the conversion instead of ending the program.
     m_N10->installEventFilter(this);
 }
@@ -208,6 +211,7 @@ void TForm1::createMenu()
     n1->addAction(m_N7);
     n1->addAction(m_N8);
     n1->addAction(m_N11);
+    n1->addAction(m_N12);
     n1->addSeparator()->setObjectName(QStringLiteral("N9"));
     n1->addAction(m_N10);
     QMenu* n2 = bar->addMenu(QStringLiteral("帮助"));
@@ -675,7 +679,27 @@ void TForm1::N11Click()
 
 void TForm1::SoundButtonClick(int row)
 {
+    m_practiceRow = row;
     player().playSyllable(m_scrollBox1->syllableAt(row));
+}
+
+void TForm1::N12Click()
+{
+    // The syllable last played, else the one selected, else the first.
+    const int selected = m_scrollBox1->currentIndex().isValid() ? m_scrollBox1->currentIndex().row() : 0;
+    const int row = m_practiceRow >= 0 ? m_practiceRow : selected;
+    if (!m_practice) {
+        auto* practice = new PracticeWindow(m_scrollBox1->model(), row, m_settingsIni.filePath(), this);
+        practice->setAttribute(Qt::WA_DeleteOnClose);
+        // While it is open it follows the pronunciation buttons.
+        connect(m_scrollBox1, &PronunciationListView::buttonClicked, practice, &PracticeWindow::showRow);
+        m_practice = practice;
+    } else {
+        static_cast<PracticeWindow*>(m_practice.data())->showRow(row);
+    }
+    m_practice->show();
+    m_practice->raise();
+    m_practice->activateWindow();
 }
 
 void TForm1::N3Click()

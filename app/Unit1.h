@@ -8,6 +8,7 @@
 #include "Words.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
@@ -85,6 +86,7 @@ public slots:
     void TB_TransferClick();
     void TB_ReadClick();
     void N11Click(); // N11: 停止朗读, stops read-all and drops what waits to be spoken, and a conversion
+    void N12Click(); // N12: 跟读练习, opens the practice window on the syllable last played or selected
     // Ctrl+click in Memo2: speaks the annotation clicked, or on its character what read-all says there.
     void Memo2CtrlClick(qsizetype position);
     void SoundButtonClick(int row);
@@ -156,6 +158,7 @@ private:
     QAction* m_N3 = nullptr;  // N3: 关于, the About window
     QAction* m_N5 = nullptr;  // N5: 意见或建议, mail the maker
     QAction* m_N6 = nullptr;  // N6: 访问作者网站, open the maker's web site
+    QAction* m_N12 = nullptr; // N12: 跟读练习, F7: the practice window
     QToolBar* m_toolBar1 = nullptr;
     QToolButton* m_TB_Transfer = nullptr;
     QToolButton* m_TB_Read = nullptr;
@@ -165,6 +168,11 @@ private:
     QLabel* m_panel3 = nullptr;
     PronunciationListView* m_scrollBox1 = nullptr;
     StatusBar* m_statusBar1 = nullptr;
+
+    // The practice window, made when first opened and gone when closed, and the
+    // pronunciation button played last, which it opens on.
+    QPointer<QWidget> m_practice;
+    int m_practiceRow = -1;
 
     // The large text converting now: what tells its thread to stop (none when no conversion
     // runs), and its number, by which what an earlier one still sends is told apart and dropped.

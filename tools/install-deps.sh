@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libxcb1-dev qt6-translations-l10n
   mdbtools mdbtools-dev
   libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
+  libaubio-dev
   rime-data-jyut6ping3 unicode-data
   espeak-ng praat sox opus-tools
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -5,6 +5,7 @@
 #include "JetWriter.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
+#include "PracticeWindow.h"
 #include "PronunciationList.h"
 #include "ReadingPace.h"
 #include "SoundBank.h"
@@ -977,6 +978,36 @@ private slots:
         for (const int x : {0, 235, 390, 570})
             QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(x, 9));
         QCOMPARE(m_links, QList<QUrl>({site, mail, site, mail, mail}));
+    }
+
+    void f7OpensThePracticeOnTheSyllableLastPlayed()
+    {
+        // A learner whose range is known already: the window opens on the text's syllables.
+        QFile settings(settingsPath());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[ToneRange]\nTone1=1 23 23 23 23 23\nTone3=1 19 19 19 19 19\nTone4=1 16 15.5 15 14.5 14\n");
+        settings.close();
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::make_unique<RecordingOutput>()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.findChild<PracticeWindow*>()); // nothing of it before it opens
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天"));
+        window.TB_TransferClick();
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+
+        QTest::keyClick(&window, Qt::Key_F7);
+        auto* practice = window.findChild<PracticeWindow*>();
+        QVERIFY(practice);
+        QVERIFY(practice->isVisible());
+        QCOMPARE(practice->windowTitle(), QStringLiteral("跟读练习"));
+        QCOMPARE(practice->currentAnnotation(), QStringLiteral("行(hong4)"));
+        // While open it follows the buttons, and its own keys move through the text.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+        QCOMPARE(practice->currentAnnotation(), QStringLiteral("天(tin1)"));
+        practice->previousSyllable();
+        QCOMPARE(practice->currentAnnotation(), QStringLiteral("行(hong4)"));
     }
 };
 

@@ -56,7 +56,8 @@ TEST(ToolHelp, EveryWayOfAskingPrintsTheSameHelpOnStandardOutput)
     ASSERT_EQ(help.status, 0) << help.err;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(lines(help.out).front(), "usage: voxlinga-dict COMMAND [--password P] ARGUMENTS");
-    EXPECT_EQ(names(listedCommands(help.out)), (std::vector<std::string>{"build", "dump", "check", "annotate"}));
+    EXPECT_EQ(names(listedCommands(help.out)),
+              (std::vector<std::string>{"build", "dump", "check", "annotate", "tone"}));
     for (const char* other : {"-h", "help"}) {
         const auto again = tool(other);
         EXPECT_EQ(again.status, 0) << other;

@@ -16,7 +16,7 @@ PulseDaemon::~PulseDaemon()
     kill();
 }
 
-QString PulseDaemon::start()
+QString PulseDaemon::start(const QStringList& moreModules)
 {
     if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
         return "the pulseaudio program is not installed";
@@ -38,10 +38,21 @@ QString PulseDaemon::start()
     environment.remove("PULSE_SERVER");
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start("pulseaudio", {"-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                   "--disable-shm=yes", "--log-target=stderr", "--log-level=error", "-L",
-                                   "module-null-sink sink_name=null format=u8 rate=11025 channels=1", "-L",
-                                   "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+    QStringList arguments{"-n",
+                          "--daemonize=no",
+                          "--system=no",
+                          "--exit-idle-time=-1",
+                          "--use-pid-file=no",
+                          "--disable-shm=yes",
+                          "--log-target=stderr",
+                          "--log-level=error",
+                          "-L",
+                          "module-null-sink sink_name=null format=u8 rate=11025 channels=1"};
+    for (const QString& module : moreModules)
+        arguments << "-L" << module;
+    arguments << "-L"
+              << "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
+    m_process.start("pulseaudio", arguments);
     if (!m_process.waitForStarted(5000))
         return "pulseaudio did not start: " + m_process.errorString();
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -27,10 +28,15 @@ public:
     PulseDaemon(const PulseDaemon&) = delete;
     PulseDaemon& operator=(const PulseDaemon&) = delete;
 
-    // Empty on success, else why the server did not start.
-    QString start();
+    // Empty on success, else why the server did not start. `moreModules` are loaded
+    // after the null sink, each "module-name arguments".
+    QString start(const QStringList& moreModules = {});
+    // The folder the server keeps its files in, for FIFOs of pipe modules.
+    QString folder() const { return m_folder.path(); }
     // Kills the server, as if it crashed.
     void kill();
+    // The server's process, to stop and continue it (a frozen server).
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QTemporaryDir m_folder;

@@ -8,6 +8,7 @@
 #include "Jyutping.h"
 #include "ProgramFolder.h"
 #include "TextCodec.h"
+#include "ToneCommand.h"
 #include "Words.h"
 
 #include <QString>
@@ -346,6 +347,7 @@ std::string toolHelp()
     text += "\nCommands:\n";
     for (const auto& s : kSubcommands)
         text += "  " + commandUsage(s) + "\n      " + std::string(commandSummary(s.name)) + "\n";
+    text += toneCommandListing();
     text += "\n";
     text += commonOptionsAndExitStatus();
     return text;
@@ -380,6 +382,11 @@ std::optional<std::string> toolHelpOrVersion(int argc, char** argv)
 
 int run(int argc, char** argv)
 {
+    // tone reads recordings, not the dictionary: its options and help are its own.
+    if (argc >= 2 && std::string(argv[1]) == "tone")
+        return runToneCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc == 3 && std::string(argv[1]) == "help" && std::string(argv[2]) == "tone")
+        return print(toneCommandHelp());
     if (const auto text = toolHelpOrVersion(argc, argv))
         return print(*text);
     if (argc < 2)

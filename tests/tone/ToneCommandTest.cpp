@@ -1,0 +1,108 @@
+// `voxlinga-dict tone` on a native speaker's syllables, as he said them and moved into
+// other voices, in the WAV formats the command takes.
+#include "Voice.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace voxlinga::test {
+namespace {
+
+const QStringList kReferences{"si1", "si3", "si4"};
+const QStringList kJudged{"si2", "si5", "si6", "fan1", "fan2", "fan3", "fan4", "fan5", "fan6"};
+
+ProgramRun tone(const QStringList& arguments)
+{
+    return runProgram(VOXLINGA_TOOL, QStringList{"tone"} + arguments);
+}
+
+// FILE -> tone from the command's lines; fails the test on a line of another form.
+std::map<QString, int> verdicts(const QString& out)
+{
+    static const QRegularExpression line(R"(^([^\t]+)\t([1-6])\t(\d\.\d )(\d\.\d ){3}\d\.\d$)");
+    std::map<QString, int> result;
+    for (const QString& text : out.split('\n', Qt::SkipEmptyParts)) {
+        const auto match = line.match(text);
+        EXPECT_TRUE(match.hasMatch()) << "not FILE<TAB>TONE<TAB>contour: " << text.toStdString();
+        if (match.hasMatch())
+            result[match.captured(1)] = match.captured(2).toInt();
+    }
+    return result;
+}
+
+struct Voice {
+    const char* name;
+    int cents;
+    QStringList format;
+};
+
+class SpeakerInAnyVoice : public ::testing::TestWithParam<Voice> {};
+
+TEST_P(SpeakerInAnyVoice, EverySyllableIsHeardInItsOwnTone)
+{
+    VoiceFolder voice(GetParam().cents, GetParam().format);
+    QStringList arguments;
+    for (const QString& name : kReferences)
+        arguments << "--reference" << voice.wav(name);
+    for (const QString& name : kJudged)
+        arguments << voice.wav(name);
+    const ProgramRun run = tone(arguments);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const auto heard = verdicts(run.out);
+    for (const QString& name : kJudged)
+        EXPECT_EQ(heard.count(voice.wav(name)) ? heard.at(voice.wav(name)) : 0, name.right(1).toInt())
+            << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, SpeakerInAnyVoice,
+                         ::testing::Values(Voice{"AsRecorded", 0, {"-r", "16000", "-b", "16", "-c", "1"}},
+                                           // A voice in a woman's range, 8-bit as the sound bank holds it, in stereo.
+                                           Voice{"SevenSemitonesUp", 700, {"-r", "11025", "-b", "8", "-c", "2"}},
+                                           // A deeper man's voice at CD rate.
+                                           Voice{"FourSemitonesDown", -400, {"-r", "44100", "-b", "16", "-c", "2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToneCommand, WithoutReferencesTheFilesTogetherSetTheRange)
+{
+    VoiceFolder voice;
+    const ProgramRun run = tone({voice.wav("fan1"), voice.wav("fan4")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const auto heard = verdicts(run.out);
+    EXPECT_EQ(heard.at(voice.wav("fan1")), 1);
+    EXPECT_EQ(heard.at(voice.wav("fan4")), 4);
+}
+
+TEST(ToneCommand, BadFilesAreNamedAndTheOthersStillJudged)
+{
+    VoiceFolder voice;
+    const QString text = voice.path("text.wav"), silence = voice.path("silence.wav"),
+                  missing = voice.path("missing.wav");
+    QFile textFile(text);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly));
+    textFile.write("not a sound\n");
+    textFile.close();
+    ASSERT_EQ(runProgram(VOXLINGA_SOX, {"-n", "-r", "16000", "-b", "16", "-c", "1", silence, "trim", "0", "1"}).status,
+              0);
+
+    const ProgramRun run = tone(
+        {"--reference", voice.wav("si1"), "--reference", voice.wav("si4"), text, voice.wav("fan3"), silence, missing});
+    EXPECT_EQ(run.status, 2);
+    const auto heard = verdicts(run.out);
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard.count(voice.wav("fan3")), 1u);
+    for (const QString& bad : {text, silence, missing})
+        EXPECT_TRUE(run.err.contains(bad)) << bad.toStdString() << " not named in: " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("no voice heard")) << run.err.toStdString();
+
+    // A reference's name must tell its tone.
+    const ProgramRun unnamed = tone({"--reference", text, voice.wav("fan3")});
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_TRUE(unnamed.err.contains("tone digit")) << unnamed.err.toStdString();
+}
+
+} // namespace
+} // namespace voxlinga::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <vector>
+
+namespace voxlinga::tone {
+
+// One voice as numbers: mono samples between -1 and 1.
+struct Sound {
+    std::vector<float> samples;
+    int sampleRate = 0;
+
+    double seconds() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
+};
+
+// Uncompressed PCM as WAV files and the sound server carry it (8-bit unsigned with
+// silence at 128, or 16-bit signed little-endian; channels interleaved), mixed down to mono.
+Sound soundFromPcm(QByteArrayView pcm, int sampleRate, int channels, int bitsPerSample);
+
+// The pitch of a sound every 5 ms, as aubio's YIN tracker hears it.
+struct PitchTrack {
+    double hopSeconds = 0;
+    std::vector<double> hz;         // 0 where the frame is not voiced
+    std::vector<double> loudnessDb; // each frame's level, dB below full scale (negative)
+};
+
+// Throws PitchError when aubio cannot be loaded.
+PitchTrack trackPitch(const Sound& sound);
+
+// The syllable's voiced stretch: the longest run of voiced frames (short breaks
+// bridged), octave slips folded back to the run's own register, lightly smoothed.
+struct VoicedPart {
+    std::vector<double> semitones; // per frame, above 55 Hz
+    double startSeconds = 0;
+    double endSeconds = 0;
+
+    bool empty() const { return semitones.empty(); }
+    double seconds() const { return endSeconds - startSeconds; }
+};
+
+// Shorter than this is no syllable: a click, a breath.
+constexpr double kMinVoicedSeconds = 0.08;
+
+// Empty when no stretch of at least kMinVoicedSeconds is voiced.
+VoicedPart voicedPart(const PitchTrack& track);
+
+double hzToSemitones(double hz);
+double semitonesToHz(double semitones);
+
+} // namespace voxlinga::tone
