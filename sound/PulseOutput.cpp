@@ -1,59 +1,13 @@
 #include "PulseOutput.h"
 
+#include "PulseLibrary.h"
+
 #include <QString>
 
-#include <pulse/error.h>
-#include <pulse/simple.h>
-
-#include <dlfcn.h>
-
 #include <stdexcept>
-#include <type_traits>
 
 namespace voxlinga {
 namespace {
-
-// The PulseAudio client library, loaded when the first sound plays rather than when the
-// program starts: it brings a dozen libraries along that start-up has no use for.
-struct PulseLibrary {
-    decltype(&::pa_simple_new) simpleNew = nullptr;
-    decltype(&::pa_simple_write) simpleWrite = nullptr;
-    decltype(&::pa_simple_drain) simpleDrain = nullptr;
-    decltype(&::pa_simple_free) simpleFree = nullptr;
-    decltype(&::pa_strerror) strerror = nullptr;
-    decltype(&::pa_usec_to_bytes) usecToBytes = nullptr;
-    QString problem; // why the library cannot be used, empty when it can
-
-    static const PulseLibrary& get()
-    {
-        static const PulseLibrary library = load();
-        return library;
-    }
-
-private:
-    static PulseLibrary load()
-    {
-        PulseLibrary library;
-        void* handle = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            library.problem = QString::fromLocal8Bit(::dlerror());
-            return library;
-        }
-        // dlsym on the handle also searches libpulse, which libpulse-simple depends on.
-        auto resolve = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-            if (!function && library.problem.isEmpty())
-                library.problem = QStringLiteral("%1 is missing").arg(QLatin1String(name));
-        };
-        resolve(library.simpleNew, "pa_simple_new");
-        resolve(library.simpleWrite, "pa_simple_write");
-        resolve(library.simpleDrain, "pa_simple_drain");
-        resolve(library.simpleFree, "pa_simple_free");
-        resolve(library.strerror, "pa_strerror");
-        resolve(library.usecToBytes, "pa_usec_to_bytes");
-        return library; // the library stays loaded for the rest of the run
-    }
-};
 
 const PulseLibrary& pulse()
 {

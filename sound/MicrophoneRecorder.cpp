@@ -1,12 +1,9 @@
 #include "MicrophoneRecorder.h"
 
+#include "PulseLibrary.h"
+
 #include <QMetaObject>
 #include <QtEndian>
-
-#include <pulse/error.h>
-#include <pulse/simple.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,46 +11,9 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <type_traits>
 
 namespace voxlinga {
 namespace {
-
-// The PulseAudio client, opened at the first take like the player's.
-struct PulseLibrary {
-    decltype(&::pa_simple_new) simpleNew = nullptr;
-    decltype(&::pa_simple_read) simpleRead = nullptr;
-    decltype(&::pa_simple_free) simpleFree = nullptr;
-    decltype(&::pa_strerror) strerror = nullptr;
-    QString problem;
-
-    static const PulseLibrary& get()
-    {
-        static const PulseLibrary library = load();
-        return library;
-    }
-
-private:
-    static PulseLibrary load()
-    {
-        PulseLibrary library;
-        void* handle = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            library.problem = QString::fromLocal8Bit(::dlerror());
-            return library;
-        }
-        auto resolve = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-            if (!function && library.problem.isEmpty())
-                library.problem = QStringLiteral("%1 is missing").arg(QLatin1String(name));
-        };
-        resolve(library.simpleNew, "pa_simple_new");
-        resolve(library.simpleRead, "pa_simple_read");
-        resolve(library.simpleFree, "pa_simple_free");
-        resolve(library.strerror, "pa_strerror");
-        return library;
-    }
-};
 
 constexpr int kPieceMs = 10;
 constexpr int kPieceSamples = MicrophoneRecorder::kSampleRate * kPieceMs / 1000;
