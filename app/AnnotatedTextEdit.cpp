@@ -283,7 +283,22 @@ void AnnotatedTextEdit::mousePressEvent(QMouseEvent* event)
         --position;
     event->accept();
     // Each paragraph end is a cut, one character that the annotated text does not hold.
-    emit characterCtrlClicked(position - document()->findBlock(position).blockNumber());
+    const qsizetype runPosition = position - document()->findBlock(position).blockNumber();
+    if (event->modifiers() & Qt::ShiftModifier)
+        emit characterCtrlShiftClicked(runPosition);
+    else
+        emit characterCtrlClicked(runPosition);
+}
+
+std::pair<qsizetype, qsizetype> AnnotatedTextEdit::selectedRange() const
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return {0, 0};
+    const auto runPosition = [this](int position) {
+        return qsizetype(position) - document()->findBlock(position).blockNumber();
+    };
+    return {runPosition(selection.selectionStart()), runPosition(selection.selectionEnd())};
 }
 
 QMimeData* AnnotatedTextEdit::createMimeDataFromSelection() const

@@ -63,10 +63,14 @@ public:
     // scrolls them into view, leaving the text, the caret and the selection as they are;
     // a length of 0 takes the mark away.
     void setSpokenRange(qsizetype start, qsizetype length);
+    // The selection as characters [first, end) of the annotated text; empty without one.
+    std::pair<qsizetype, qsizetype> selectedRange() const;
 
 signals:
     // Ctrl+click: the position in the annotated text of the character clicked.
     void characterCtrlClicked(qsizetype position);
+    // Ctrl+Shift+click: the same, for hearing the word the character belongs to.
+    void characterCtrlShiftClicked(qsizetype position);
     // The text changed: edited, or replaced by a new one.
     void annotatedTextChanged();
 

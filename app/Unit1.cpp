@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -250,6 +251,19 @@ void TForm1::createToolBar(QWidget* client)
     };
     m_TB_Transfer = addButton("TB_Transfer", m_N7, QStringLiteral("文本转换"), QStringLiteral(":/toolbar/convert.png"));
     m_TB_Read = addButton("TB_Read", m_N8, QStringLiteral("朗读全文"), QStringLiteral(":/toolbar/read.png"));
+    // Stop has a button of its own rather than the menu's action: F6 and the menu also cancel a
+    // conversion, when no sound plays and the button is disabled.
+    m_TB_Stop = new QToolButton(m_toolBar1);
+    m_TB_Stop->setObjectName(QStringLiteral("TB_Stop"));
+    m_TB_Stop->setText(QStringLiteral("停止朗读"));
+    m_TB_Stop->setToolTip(m_N11->text());
+    m_TB_Stop->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
+    m_TB_Stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_TB_Stop->setAutoRaise(true);
+    m_TB_Stop->setFixedSize(91, 38);
+    m_TB_Stop->setEnabled(false);
+    connect(m_TB_Stop, &QToolButton::clicked, this, &TForm1::N11Click);
+    m_toolBar1->addWidget(m_TB_Stop);
 }
 
 void TForm1::createPanels(QWidget* client)
@@ -271,6 +285,7 @@ void TForm1::createPanels(QWidget* client)
     m_memTop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memTop->setMinimumHeight(kLeastBoxHeight);
     keepLongParagraphLayouts(m_memTop);
+    connect(m_memTop->document(), &QTextDocument::contentsChanged, this, [this] { ++m_memTopChanges; });
     m_memTop->setPlainText(QStringLiteral("请在此输入需要发音的文字。"));
 
     m_memo2 = new AnnotatedTextEdit(m_splitter1);
@@ -309,6 +324,7 @@ void TForm1::createPanels(QWidget* client)
     connect(m_scrollBox1, &PronunciationListView::buttonClicked, this, &TForm1::SoundButtonClick);
 
     connect(m_memo2, &AnnotatedTextEdit::characterCtrlClicked, this, &TForm1::Memo2CtrlClick);
+    connect(m_memo2, &AnnotatedTextEdit::characterCtrlShiftClicked, this, &TForm1::Memo2CtrlShiftClick);
     connect(m_memo2, &AnnotatedTextEdit::annotatedTextChanged, this, [this] { m_memo2Edited = true; });
 
     // Tab and Shift+Tab go round the input, the annotated text and the buttons.
@@ -450,6 +466,7 @@ void TForm1::TB_TransferClick()
         return;
     }
     const QString text = m_memTop->toPlainText();
+    const quint64 changes = m_memTopChanges;
     // The old results go before the new ones come, whatever happens in between.
     m_memo2->clear();
     m_readAllRequests.clear();
@@ -457,6 +474,7 @@ void TForm1::TB_TransferClick()
     m_places = {};
     m_scrollBox1->pronunciationModel()->clear();
     showConversion(convertText(text, m_dictionary, words()), {});
+    m_convertedChanges = changes;
 }
 
 void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::PreparedText text)
@@ -485,8 +503,8 @@ void TForm1::startConversion(QString text)
     m_conversionStop = stop;
     const quint64 conversion = ++m_conversionNumber;
     showConversionProgress(conversion, 0);
-    m_conversionThread.start([this, stop, conversion, text = std::move(text), words = m_pendingWords,
-                              settings = m_memo2->textSettings(), home = thread()]() mutable {
+    m_conversionThread.start([this, stop, conversion, changes = m_memTopChanges, text = std::move(text),
+                              words = m_pendingWords, settings = m_memo2->textSettings(), home = thread()]() mutable {
         int told = 0;
         const auto carryOn = [this, &stop, conversion, &told](double done) {
             if (stop->load())
@@ -517,8 +535,9 @@ void TForm1::startConversion(QString text)
             auto converted = std::make_shared<ConvertedText>(ConvertedText{std::move(result), std::move(prepared)});
             QMetaObject::invokeMethod(
                 this,
-                [this, conversion, converted = std::move(converted)] {
-                    finishConversion(conversion, std::move(*converted));
+                [this, conversion, changes, converted = std::move(converted)] {
+                    if (finishConversion(conversion, std::move(*converted)))
+                        m_convertedChanges = changes;
                 },
                 Qt::QueuedConnection);
         } catch (...) {
@@ -535,14 +554,15 @@ void TForm1::showConversionProgress(quint64 conversion, int percent)
         m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("正在转换… %1%（F6 取消）").arg(percent));
 }
 
-void TForm1::finishConversion(quint64 conversion, ConvertedText converted)
+bool TForm1::finishConversion(quint64 conversion, ConvertedText converted)
 {
     if (conversion != m_conversionNumber || !isConverting())
-        return; // cancelled meanwhile: dropped, the boxes stay as they are
+        return false; // cancelled meanwhile: dropped, the boxes stay as they are
     m_conversionStop.reset();
     m_statusBar1->setPanelText(kProgressPanel, QString());
     showConversion(std::move(converted.result), std::move(converted.text));
     emit conversionEnded(true);
+    return true;
 }
 
 void TForm1::failConversion(quint64 conversion, const std::exception_ptr& error)
@@ -568,11 +588,12 @@ void TForm1::cancelConversion(const QString& note)
 void TForm1::followReadAll(quint64 request, int index)
 {
     // Only the read-all of what is on screen is followed; a button press is not.
-    if (!m_readAllRequests.contains(request) || index < 0 ||
-        static_cast<std::size_t>(index) >= m_places.playList.size())
+    const auto followed = m_readAllRequests.constFind(request);
+    const std::size_t entry = followed == m_readAllRequests.cend() ? 0 : *followed + std::size_t(std::max(index, 0));
+    if (followed == m_readAllRequests.cend() || index < 0 || entry >= m_places.playList.size())
         showSpokenCharacter(-1);
     else
-        showSpokenCharacter(index);
+        showSpokenCharacter(int(entry));
 }
 
 void TForm1::showSpokenCharacter(int playListIndex)
@@ -628,19 +649,33 @@ void TForm1::Memo2CtrlClick(qsizetype position)
     }
     if (syllable.isEmpty())
         return;
-    player().playSyllable(syllable);
+    soundRequested(player().playSyllable(syllable));
     if (row >= 0)
         m_scrollBox1->scrollTo(m_scrollBox1->model()->index(int(row), 0));
+}
+
+void TForm1::Memo2CtrlShiftClick(qsizetype position)
+{
+    // Where the user has edited the annotated text the words are no longer known: the annotation alone.
+    const qsizetype row = m_memo2Edited ? -1 : m_places.pronunciationAt(position);
+    if (row < 0) {
+        Memo2CtrlClick(position);
+        return;
+    }
+    const auto [first, end] = m_places.wordAround(m_places.playListIndexOf(std::uint32_t(row)));
+    readEntries(first, end);
 }
 
 void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
 {
     m_player = std::move(player);
     connect(m_player.get(), &SyllablePlayer::playbackFailed, this, [this](const QString& message) {
+        setSounding(false);
         showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(), message});
     });
     // After that message, each press that cannot sound says so where it does not stop the learner.
     connect(m_player.get(), &SyllablePlayer::playbackFailedAgain, this, [this](const QString& message) {
+        setSounding(false);
         m_statusBar1->setPanelText(kProgressPanel, kSoundFailedNote);
         m_statusBar1->setToolTip(message);
     });
@@ -651,7 +686,22 @@ void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
         }
     });
     connect(m_player.get(), &SyllablePlayer::syllableStarted, this, &TForm1::followReadAll);
-    connect(m_player.get(), &SyllablePlayer::playbackIdle, this, [this] { showSpokenCharacter(-1); });
+    connect(m_player.get(), &SyllablePlayer::playbackIdle, this, [this] {
+        showSpokenCharacter(-1);
+        setSounding(false);
+    });
+}
+
+quint64 TForm1::soundRequested(quint64 request)
+{
+    if (request != 0)
+        setSounding(true);
+    return request;
+}
+
+void TForm1::setSounding(bool sounding)
+{
+    m_TB_Stop->setEnabled(sounding);
 }
 
 SyllablePlayer& TForm1::player()
@@ -664,8 +714,68 @@ SyllablePlayer& TForm1::player()
 
 void TForm1::TB_ReadClick()
 {
-    if (!m_places.playList.empty())
-        m_readAllRequests.insert(player().playAll(playList()));
+    // A selection in either box reads only its characters, the box with the focus first.
+    const auto lower = m_memo2->selectedRange();
+    const QTextCursor upper = m_memTop->textCursor();
+    const bool lowerFirst = !m_memTop->hasFocus();
+    for (int turn = 0; turn < 2; ++turn) {
+        if ((turn == 0) == lowerFirst && lower.second > lower.first) {
+            if (!m_memo2Edited) {
+                const auto [first, end] = m_places.entriesInAnnotations(lower.first, lower.second);
+                readEntries(first, end);
+            } else {
+                // Where the text was edited only what it says is known: each syllable selected, as written.
+                static const QRegularExpression written(QStringLiteral("\\(([^()]+)\\)"));
+                QStringList names;
+                const QString selected = m_memo2->annotatedText().mid(lower.first, lower.second - lower.first);
+                for (auto found = written.globalMatch(selected); found.hasNext();)
+                    names << found.next().captured(1);
+                soundRequested(player().playAll(names));
+            }
+            return;
+        }
+        if ((turn == 0) != lowerFirst && upper.hasSelection()) {
+            // The box's text as it was converted: the play list's places in it are known.
+            if (m_convertedChanges == m_memTopChanges && !isConverting()) {
+                const auto [first, end] = m_places.entriesInText(upper.selectionStart(), upper.selectionEnd());
+                readEntries(first, end);
+            } else {
+                soundRequested(player().playAll(upperSelectionPlayList(upper.selectionStart(), upper.selectionEnd())));
+            }
+            return;
+        }
+    }
+    readEntries(0, m_places.playList.size());
+}
+
+void TForm1::readEntries(std::size_t first, std::size_t end)
+{
+    if (first >= end)
+        return;
+    QStringList names;
+    names.reserve(qsizetype(end - first));
+    for (std::size_t entry = first; entry < end; ++entry)
+        names.append(m_places.syllables[m_places.playList[entry]]);
+    if (const quint64 request = soundRequested(player().playAll(names)))
+        m_readAllRequests.insert(request, first);
+}
+
+QStringList TForm1::upperSelectionPlayList(qsizetype from, qsizetype to)
+{
+    // The whole text converted afresh for its context, unless it is a book, when the selection
+    // is read on its own.
+    QString text = m_memTop->toPlainText();
+    if (text.size() >= kLargeText) {
+        text = text.mid(from, to - from);
+        from = 0;
+        to = text.size();
+    }
+    const ConversionResult converted = convertText(text, m_dictionary, words());
+    const auto [first, end] = converted.places.entriesInText(from, to);
+    QStringList names;
+    for (std::size_t entry = first; entry < end; ++entry)
+        names.append(converted.places.syllables[converted.places.playList[entry]]);
+    return names;
 }
 
 void TForm1::N11Click()
@@ -675,12 +785,13 @@ void TForm1::N11Click()
         return;
     m_player->stop();
     showSpokenCharacter(-1);
+    setSounding(false);
 }
 
 void TForm1::SoundButtonClick(int row)
 {
     m_practiceRow = row;
-    player().playSyllable(m_scrollBox1->syllableAt(row));
+    soundRequested(player().playSyllable(m_scrollBox1->syllableAt(row)));
 }
 
 void TForm1::N12Click()

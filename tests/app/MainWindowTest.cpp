@@ -675,6 +675,246 @@ private slots:
         QTRY_VERIFY(heard->written().size() > atStop);
     }
 
+    void stopButtonIsUsableOnlyWhileSoundPlays_data()
+    {
+        QTest::addColumn<QString>("start"); // how the sound starts
+        QTest::newRow("read all") << "F5";
+        QTest::newRow("pronunciation button") << "button";
+        QTest::newRow("ctrl+click") << "ctrl+click";
+    }
+
+    void stopButtonIsUsableOnlyWhileSoundPlays()
+    {
+        QFETCH(QString, start);
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>(true);
+        RecordingOutput* heard = output.get();
+        auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
+        SyllablePlayer* speaking = player.get();
+        window.setPlayer(std::move(player));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* stop = window.findChild<QToolButton*>(QStringLiteral("TB_Stop"));
+        auto* read = window.findChild<QToolButton*>(QStringLiteral("TB_Read"));
+        QVERIFY(stop);
+        // Beside the other two, alike in size and look, with an image of its own.
+        QCOMPARE(stop->text(), QStringLiteral("停止朗读"));
+        QCOMPARE(stop->size(), read->size());
+        QCOMPARE(stop->geometry().left(), read->geometry().right() + 1);
+        QCOMPARE(stop->toolButtonStyle(), read->toolButtonStyle());
+        QCOMPARE(stop->autoRaise(), read->autoRaise());
+        QCOMPARE(stop->iconSize(), read->iconSize());
+        QVERIFY(!stop->icon().isNull());
+        QVERIFY(stop->icon().pixmap(32).toImage() != read->icon().pixmap(32).toImage());
+        QVERIFY(!stop->isEnabled());
+
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QString(8, QChar(u'天')));
+        window.TB_TransferClick();
+        QVERIFY(!stop->isEnabled());
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        const auto play = [&] {
+            if (start == QStringLiteral("F5")) {
+                QTest::keyClick(&window, Qt::Key_F5);
+            } else if (start == QStringLiteral("button")) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(list->model()->index(0, 0)).center());
+            } else {
+                const QRect character = memo->cursorRect(memo->cursorForRange(0, 0));
+                QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  character.center() + QPoint(2, 0));
+            }
+        };
+
+        // Played to the end: usable from the request until the sound is over.
+        QSignalSpy idle(speaking, &SyllablePlayer::playbackIdle);
+        play();
+        QVERIFY(stop->isEnabled());
+        QVERIFY(idle.wait(10'000));
+        QVERIFY(!stop->isEnabled());
+
+        // Clicked: the sound stops and the button is disabled again.
+        play();
+        QVERIFY(stop->isEnabled());
+        QTRY_VERIFY(heard->written().size() > 0);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(!stop->isEnabled());
+        const qsizetype atStop = heard->written().size();
+        QTest::qWait(300);
+        QCOMPARE(heard->written().size(), atStop);
+        QVERIFY(!stop->isEnabled());
+    }
+
+    void stopButtonIsDisabledWhenSoundCannotPlay()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<SwitchableOutput>();
+        output->working = false;
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天"));
+        window.TB_TransferClick();
+        auto* stop = window.findChild<QToolButton*>(QStringLiteral("TB_Stop"));
+        window.TB_ReadClick();
+        QTRY_COMPARE(m_messages.size(), 1);
+        QVERIFY(!stop->isEnabled());
+    }
+
+    // 行天行行 converts to 行(hang4)行(hong4) 天(tin1) 行(hang4)行(hong4) 行(hang4)行(hong4): 行 alone,
+    // the word 天行, 行 alone; read-all says hang4 tin1 hong4 hang4.
+    void f5ReadsTheSelectionAsTheWholeTextReadsIt_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("from"); // in the box's own text
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("upper: the word's second character")
+            << "upper" << 2 << 3 << QStringList{"HONG4"} << QStringList{"行(hong4)"};
+        QTest::newRow("upper: the word's first character")
+            << "upper" << 1 << 2 << QStringList{"TIN1"} << QStringList{"天(tin1)"};
+        QTest::newRow("upper: the word and the last character")
+            << "upper" << 1 << 4 << QStringList{"TIN1", "HONG4", "HANG4"}
+            << QStringList{"天(tin1)", "行(hong4)", "行(hang4)"};
+        QTest::newRow("upper: backwards") << "upper" << 3 << 0 << QStringList{"HANG4", "TIN1", "HONG4"}
+                                          << QStringList{"行(hang4)", "天(tin1)", "行(hong4)"};
+        QTest::newRow("lower: part of an annotation")
+            << "lower" << 26 << 28 << QStringList{"HONG4"} << QStringList{"行(hong4)"};
+        QTest::newRow("lower: from one reading into the next character")
+            << "lower" << 10 << 18 << QStringList{"HANG4", "TIN1"} << QStringList{"行(hang4)", "天(tin1)"};
+        QTest::newRow("lower: the last character's second reading")
+            << "lower" << 49 << 53 << QStringList{"HANG4"} << QStringList{"行(hang4)"};
+    }
+
+    void f5ReadsTheSelectionAsTheWholeTextReadsIt()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, marked);
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
+        SyllablePlayer* speaking = player.get();
+        window.setPlayer(std::move(player));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        top->setPlainText(QStringLiteral("行天行行"));
+        window.TB_TransferClick();
+        QCOMPARE(memo->annotatedText(),
+                 QStringLiteral("行(hang4)行(hong4)天(tin1)行(hang4)行(hong4)行(hang4)行(hong4)"));
+        QStringList seen;
+        bool idle = false;
+        connect(speaking, &SyllablePlayer::syllableStarted, this, [&] {
+            const auto selections = memo->extraSelections();
+            seen << (selections.isEmpty() ? QString() : selections.front().cursor.selectedText());
+        });
+        connect(speaking, &SyllablePlayer::playbackIdle, this, [&] { idle = true; });
+        QPlainTextEdit* selected = box == QStringLiteral("upper") ? top : static_cast<QPlainTextEdit*>(memo);
+        QTextCursor selection = selected->textCursor();
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        selected->setTextCursor(selection);
+        selected->setFocus();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_VERIFY(idle);
+        QByteArray expected;
+        for (const QString& syllable : heard)
+            expected += readAllPcmOf(syllable.toLatin1().constData());
+        QCOMPARE(written->written(), expected);
+        QCOMPARE(seen, marked);
+        // The selection stays; without one F5 reads everything again.
+        QCOMPARE(selected->textCursor().selectedText().size(), qAbs(to - from));
+        selection.clearSelection();
+        selected->setTextCursor(selection);
+        idle = false;
+        seen.clear();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_VERIFY(idle);
+        QCOMPARE(seen, QStringList({"行(hang4)", "天(tin1)", "行(hong4)", "行(hang4)"}));
+    }
+
+    void selectionInTheUpperBoxEditedSinceConversionIsReadInItsNewContext()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        top->setPlainText(QStringLiteral("行行"));
+        window.TB_TransferClick();
+        // Typed before the conversion's text: 天 makes a word of the first 行, which is selected.
+        top->setFocus();
+        top->moveCursor(QTextCursor::Start);
+        commitFromInputMethod(top, QStringLiteral("天"));
+        QCOMPARE(top->toPlainText(), QStringLiteral("天行行"));
+        QTextCursor selection = top->textCursor();
+        selection.setPosition(1);
+        selection.setPosition(2, QTextCursor::KeepAnchor);
+        top->setTextCursor(selection);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE(written->written(), readAllPcmOf("HONG4"));
+    }
+
+    void ctrlShiftClickReadsTheWordOfTheCharacter_data()
+    {
+        QTest::addColumn<int>("position"); // in 行(hang4)行(hong4)天(tin1)行(hang4)行(hong4)行(hang4)行(hong4)
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("a character alone") << 0 << QStringList{"HANG4"} << QStringList{"行(hang4)"};
+        QTest::newRow("the second reading of a character alone")
+            << 12 << QStringList{"HANG4"} << QStringList{"行(hang4)"};
+        QTest::newRow("the word's first character")
+            << 16 << QStringList{"TIN1", "HONG4"} << QStringList{"天(tin1)", "行(hong4)"};
+        QTest::newRow("the word's second character")
+            << 24 << QStringList{"TIN1", "HONG4"} << QStringList{"天(tin1)", "行(hong4)"};
+        QTest::newRow("the syllable of the word's second character")
+            << 36 << QStringList{"TIN1", "HONG4"} << QStringList{"天(tin1)", "行(hong4)"};
+    }
+
+    void ctrlShiftClickReadsTheWordOfTheCharacter()
+    {
+        QFETCH(int, position);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, marked);
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
+        SyllablePlayer* speaking = player.get();
+        window.setPlayer(std::move(player));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天行行"));
+        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        QStringList seen;
+        bool idle = false;
+        connect(speaking, &SyllablePlayer::syllableStarted, this, [&] {
+            const auto selections = memo->extraSelections();
+            seen << (selections.isEmpty() ? QString() : selections.front().cursor.selectedText());
+        });
+        connect(speaking, &SyllablePlayer::playbackIdle, this, [&] { idle = true; });
+        const QRect character = memo->cursorRect(memo->cursorForRange(position, 0));
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
+                          character.center() + QPoint(2, 0));
+        QTRY_VERIFY(idle);
+        QByteArray expected;
+        for (const QString& syllable : heard)
+            expected += readAllPcmOf(syllable.toLatin1().constData());
+        QCOMPARE(written->written(), expected);
+        QCOMPARE(seen, marked);
+        QVERIFY(!memo->textCursor().hasSelection()); // the click selected nothing
+        QCOMPARE(memo->textCursor().position(), 0);
+    }
+
     void ctrlClickAfterAnEditSpeaksTheAnnotationAsItReads()
     {
         TForm1 window(m_programDir.path(), settingsPath());
