@@ -15,6 +15,7 @@
 #include "WindowManagerHints.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -132,7 +133,7 @@ TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* 
 
 TForm1::TForm1(PendingInstallation installation, const QString& programDir, const QString& settingsPath,
                QWidget* parent)
-    : QMainWindow(parent), m_programDir(programDir), m_settingsIni(settingsPath),
+    : QMainWindow(parent), m_programDir(programDir), m_settingsIni(settingsPath), m_readingSettings(settingsPath),
       m_pendingStartup(std::move(installation))
 {
     // The dictionary loads while the widgets are built; FormCreate waits for it.
@@ -199,6 +200,18 @@ void TForm1::createActions()
     connect(m_N5, &QAction::triggered, this, &TForm1::N5Click);
     connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(m_N12, &QAction::triggered, this, &TForm1::N12Click);
+    // The reading speed, one of two, as last chosen.
+    m_N14 = makeAction(this, "N14", QStringLiteral("正常速度"));
+    m_N15 = makeAction(this, "N15", QStringLiteral("慢速"));
+    auto* speeds = new QActionGroup(this);
+    for (QAction* speed : {m_N14, m_N15}) {
+        speed->setCheckable(true);
+        speeds->addAction(speed);
+    }
+    m_pace = m_readingSettings.readSpeed() == ReadingSettings::Speed::Slow ? Pace::Slow : Pace::Reading;
+    (m_pace == Pace::Slow ? m_N15 : m_N14)->setChecked(true);
+    connect(m_N14, &QAction::triggered, this, [this] { choosePace(Pace::Reading); });
+    connect(m_N15, &QAction::triggered, this, [this] { choosePace(Pace::Slow); });
     // Esc while a large text converts cancels the conversion instead of ending the program.
     m_N10->installEventFilter(this);
 }
@@ -212,6 +225,10 @@ void TForm1::createMenu()
     n1->addAction(m_N7);
     n1->addAction(m_N8);
     n1->addAction(m_N11);
+    QMenu* n13 = n1->addMenu(QStringLiteral("朗读速度"));
+    n13->setObjectName(QStringLiteral("N13"));
+    n13->addAction(m_N14);
+    n13->addAction(m_N15);
     n1->addAction(m_N12);
     n1->addSeparator()->setObjectName(QStringLiteral("N9"));
     n1->addAction(m_N10);
@@ -730,7 +747,7 @@ void TForm1::TB_ReadClick()
                 const QString selected = m_memo2->annotatedText().mid(lower.first, lower.second - lower.first);
                 for (auto found = written.globalMatch(selected); found.hasNext();)
                     names << found.next().captured(1);
-                soundRequested(player().playAll(names));
+                soundRequested(player().playAll(names, m_pace));
             }
             return;
         }
@@ -740,7 +757,8 @@ void TForm1::TB_ReadClick()
                 const auto [first, end] = m_places.entriesInText(upper.selectionStart(), upper.selectionEnd());
                 readEntries(first, end);
             } else {
-                soundRequested(player().playAll(upperSelectionPlayList(upper.selectionStart(), upper.selectionEnd())));
+                soundRequested(
+                    player().playAll(upperSelectionPlayList(upper.selectionStart(), upper.selectionEnd()), m_pace));
             }
             return;
         }
@@ -756,7 +774,7 @@ void TForm1::readEntries(std::size_t first, std::size_t end)
     names.reserve(qsizetype(end - first));
     for (std::size_t entry = first; entry < end; ++entry)
         names.append(m_places.syllables[m_places.playList[entry]]);
-    if (const quint64 request = soundRequested(player().playAll(names)))
+    if (const quint64 request = soundRequested(player().playAll(names, m_pace)))
         m_readAllRequests.insert(request, first);
 }
 
@@ -776,6 +794,20 @@ QStringList TForm1::upperSelectionPlayList(qsizetype from, qsizetype to)
     for (std::size_t entry = first; entry < end; ++entry)
         names.append(converted.places.syllables[converted.places.playList[entry]]);
     return names;
+}
+
+void TForm1::choosePace(Pace pace)
+{
+    m_pace = pace;
+    (pace == Pace::Slow ? m_N15 : m_N14)->setChecked(true);
+    try {
+        m_readingSettings.writeSpeed(pace == Pace::Slow ? ReadingSettings::Speed::Slow
+                                                        : ReadingSettings::Speed::Normal);
+    } catch (const std::exception& error) {
+        // The speed still applies until the program ends.
+        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
+                           QString::fromUtf8(error.what()) + QStringLiteral("。")});
+    }
 }
 
 void TForm1::N11Click()

@@ -5,6 +5,8 @@
 #include "Dictionary.h"
 #include "InstallationSettings.h"
 #include "PositionSettings.h"
+#include "ReadingPace.h"
+#include "ReadingSettings.h"
 #include "Words.h"
 
 #include <QHash>
@@ -142,6 +144,8 @@ private:
     // The tool bar's stop button follows whether sound is asked for or heard.
     quint64 soundRequested(quint64 request);
     void setSounding(bool sounding);
+    // The learner chose a reading speed: kept for the next start.
+    void choosePace(Pace pace);
     // Read-all of play list entries [first, end) of the conversion on screen, followed in both boxes.
     void readEntries(std::size_t first, std::size_t end);
     // What a selection in the upper box edited since its conversion reads: its characters as the
@@ -150,6 +154,8 @@ private:
 
     QString m_programDir;
     PositionSettings m_settingsIni;
+    ReadingSettings m_readingSettings; // the reading speed, in the same file
+    Pace m_pace = Pace::Reading;       // how read-all, a selection and a word are read
     InstallationSettings m_installation;
     Dictionary m_dictionary;
     std::shared_future<Words> m_pendingWords; // loads after the window shows, off the start-up path
@@ -173,6 +179,8 @@ private:
     QAction* m_N5 = nullptr;  // N5: 意见或建议, mail the maker
     QAction* m_N6 = nullptr;  // N6: 访问作者网站, open the maker's web site
     QAction* m_N12 = nullptr; // N12: 跟读练习, F7: the practice window
+    QAction* m_N14 = nullptr; // N14: 正常速度, read-all at the reading pace
+    QAction* m_N15 = nullptr; // N15: 慢速, read-all each syllable half as long again
     QToolBar* m_toolBar1 = nullptr;
     QToolButton* m_TB_Transfer = nullptr;
     QToolButton* m_TB_Read = nullptr;

@@ -8,6 +8,7 @@
 #include "PracticeWindow.h"
 #include "PronunciationList.h"
 #include "ReadingPace.h"
+#include "ReadingSettings.h"
 #include "SoundBank.h"
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
@@ -217,6 +218,13 @@ QByteArray readAllPcmOf(const char* syllable)
 {
     const auto recording = SoundBank::builtIn().find(QLatin1String(syllable));
     return recording ? readingPace::shortened(*recording).pcm : QByteArray("no recording of ") + syllable;
+}
+
+// What read-all plays of a syllable at the slow pace.
+QByteArray slowPcmOf(const char* syllable)
+{
+    const auto recording = SoundBank::builtIn().find(QLatin1String(syllable));
+    return recording ? readingPace::slowed(*recording).pcm : QByteArray("no recording of ") + syllable;
 }
 
 // Presses the left button at y in the widget, moves by dy and lets go, as a mouse does.
@@ -913,6 +921,85 @@ private slots:
         QCOMPARE(seen, marked);
         QVERIFY(!memo->textCursor().hasSelection()); // the click selected nothing
         QCOMPARE(memo->textCursor().position(), 0);
+    }
+
+    // The speed chosen applies to read-all, a selection and a word, and is there at the next start;
+    // a button plays the whole recording at either speed.
+    void slowSpeedIsChosenRememberedAndLeavesTheButtonsWhole_data()
+    {
+        QTest::addColumn<QString>("how"); // what the learner does after choosing slow
+        QTest::addColumn<QByteArray>("heard");
+        QTest::newRow("F5") << "F5" << (slowPcmOf("TIN1") + slowPcmOf("HONG4"));
+        QTest::newRow("selection") << "selection" << slowPcmOf("HONG4");
+        QTest::newRow("word") << "word" << (slowPcmOf("TIN1") + slowPcmOf("HONG4"));
+        QTest::newRow("button") << "button" << pcmOf("HONG4");
+        QTest::newRow("ctrl+click") << "ctrl+click" << pcmOf("TIN1");
+    }
+
+    void slowSpeedIsChosenRememberedAndLeavesTheButtonsWhole()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, heard);
+        {
+            QFile seed(settingsPath());
+            QVERIFY(seed.open(QIODevice::WriteOnly));
+            seed.write("; mine\r\n[MainForm]\r\nLeft=300\r\nTop=200\r\n");
+        }
+        {
+            TForm1 window(m_programDir.path(), settingsPath());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* normal = window.findChild<QAction*>(QStringLiteral("N14"));
+            auto* slow = window.findChild<QAction*>(QStringLiteral("N15"));
+            QCOMPARE(normal->text(), QStringLiteral("正常速度"));
+            QCOMPARE(slow->text(), QStringLiteral("慢速"));
+            QCOMPARE(window.findChild<QMenu*>(QStringLiteral("N13"))->title(), QStringLiteral("朗读速度"));
+            QVERIFY(normal->isChecked());
+            slow->trigger();
+            QVERIFY(slow->isChecked());
+            QVERIFY(!normal->isChecked());
+            QFile ini(settingsPath());
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QCOMPARE(ini.readAll(),
+                     QByteArray("; mine\r\n[MainForm]\r\nLeft=300\r\nTop=200\r\n\r\n[Reading]\r\nPace=Slow\r\n"));
+        }
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("N15"))->isChecked());
+        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        top->setPlainText(QStringLiteral("天行"));
+        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        if (how == QStringLiteral("F5")) {
+            QTest::keyClick(&window, Qt::Key_F5);
+        } else if (how == QStringLiteral("selection")) {
+            QTextCursor selection = top->textCursor();
+            selection.setPosition(1);
+            selection.setPosition(2, QTextCursor::KeepAnchor);
+            top->setTextCursor(selection);
+            top->setFocus();
+            QTest::keyClick(&window, Qt::Key_F5);
+        } else if (how == QStringLiteral("button")) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(2, 0)).center());
+        } else {
+            const QRect character = memo->cursorRect(memo->cursorForRange(0, 0));
+            const Qt::KeyboardModifiers modifiers =
+                how == QStringLiteral("word") ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, modifiers, character.center() + QPoint(2, 0));
+        }
+        QTRY_COMPARE(written->written(), heard);
+        // Back to normal: read-all at the reading pace, and the file says so.
+        top->moveCursor(QTextCursor::End);
+        window.findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE(written->written(), heard + readAllPcmOf("TIN1") + readAllPcmOf("HONG4"));
+        QCOMPARE(ReadingSettings(settingsPath()).readSpeed(), ReadingSettings::Speed::Normal);
     }
 
     void ctrlClickAfterAnEditSpeaksTheAnnotationAsItReads()
