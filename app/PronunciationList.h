@@ -27,6 +27,7 @@ public:
     void clear();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    const OutputVector<Pronunciation>& pronunciations() const { return m_pronunciations; }
 
 private:
     OutputVector<Pronunciation> m_pronunciations;

@@ -8,6 +8,7 @@
 #include "PracticeWindow.h"
 #include "ProgramFolder.h"
 #include "PronunciationList.h"
+#include "ReadingPace.h"
 #include "SnappingSplitter.h"
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
@@ -342,7 +343,12 @@ void TForm1::createPanels(QWidget* client)
 
     connect(m_memo2, &AnnotatedTextEdit::characterCtrlClicked, this, &TForm1::Memo2CtrlClick);
     connect(m_memo2, &AnnotatedTextEdit::characterCtrlShiftClicked, this, &TForm1::Memo2CtrlShiftClick);
-    connect(m_memo2, &AnnotatedTextEdit::annotatedTextChanged, this, [this] { m_memo2Edited = true; });
+    connect(m_memo2, &AnnotatedTextEdit::annotatedTextChanged, this, [this] {
+        // Where the text was edited its places are no longer known, nor its marks.
+        if (!m_memo2Edited)
+            m_memo2->setMarks({});
+        m_memo2Edited = true;
+    });
 
     // Tab and Shift+Tab go round the input, the annotated text and the buttons.
     m_memTop->setTabChangesFocus(true);
@@ -508,6 +514,19 @@ void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::Prepared
     m_scrollBox1->pronunciationModel()->setPronunciations(std::move(result.pronunciations), result.places.syllables);
     m_places = std::move(result.places);
     m_scrollBox1->scrollToTop();
+    // The annotation of each reading in context drawn in a colour of its own, as the buttons are bold.
+    m_memo2->setMarks([this](qsizetype from, qsizetype to, std::vector<AnnotatedTextEdit::Mark>& marks) {
+        const auto& starts = m_places.annotationStarts;
+        const auto& pronunciations = m_scrollBox1->pronunciationModel()->pronunciations();
+        auto row =
+            std::size_t(std::upper_bound(starts.begin(), starts.end(), std::uint32_t(std::max<qsizetype>(from, 0))) -
+                        starts.begin());
+        row = row > 0 ? row - 1 : 0;
+        for (; row < starts.size() && qsizetype(starts[row]) < to && row < pronunciations.size(); ++row) {
+            if (pronunciations[row].inContext)
+                marks.push_back({qsizetype(starts[row]), annotationLength(std::uint32_t(row)), false});
+        }
+    });
 }
 
 void TForm1::startConversion(QString text)

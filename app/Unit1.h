@@ -5,7 +5,6 @@
 #include "Dictionary.h"
 #include "InstallationSettings.h"
 #include "PositionSettings.h"
-#include "ReadingPace.h"
 #include "ReadingSettings.h"
 #include "Words.h"
 
@@ -30,6 +29,7 @@ class QToolButton;
 
 namespace voxlinga {
 
+enum class Pace; // ReadingPace.h
 class PronunciationListView;
 class StatusBar;
 class SyllablePlayer;
@@ -155,7 +155,7 @@ private:
     QString m_programDir;
     PositionSettings m_settingsIni;
     ReadingSettings m_readingSettings; // the reading speed, in the same file
-    Pace m_pace = Pace::Reading;       // how read-all, a selection and a word are read
+    Pace m_pace;                       // how read-all, a selection and a word are read, as last chosen
     InstallationSettings m_installation;
     Dictionary m_dictionary;
     std::shared_future<Words> m_pendingWords; // loads after the window shows, off the start-up path

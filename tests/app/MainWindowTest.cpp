@@ -30,11 +30,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <atomic>
@@ -1000,6 +1003,81 @@ private slots:
         QTest::keyClick(&window, Qt::Key_F5);
         QTRY_COMPARE(written->written(), heard + readAllPcmOf("TIN1") + readAllPcmOf("HONG4"));
         QCOMPARE(ReadingSettings(settingsPath()).readSpeed(), ReadingSettings::Speed::Normal);
+    }
+
+    // The annotation of each reading in context is drawn in a colour of its own, its lines and
+    // its copy as they were; an edit takes the marks away, the next conversion brings them back.
+    void theReadingInContextIsMarkedInTheAnnotatedText_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("a word and a character alone")
+            << "天行\n行" << QStringList{"天(tin1)", "行(hong4)", "行(hang4)"};
+        QTest::newRow("characters alone") << "行字" << QStringList{"行(hang4)", "字(zi6)"};
+        QStringList wrapped;
+        for (int i = 0; i < 60; ++i)
+            wrapped << QStringLiteral("天(tin1)") << QStringLiteral("行(hong4)");
+        QTest::newRow("lines enough to wrap") << QStringLiteral("天行").repeated(60) << wrapped;
+    }
+
+    void theReadingInContextIsMarkedInTheAnnotatedText()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, marked);
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(input);
+        window.TB_TransferClick();
+        const QString text = memo->annotatedText();
+        // What the box shows of its lines, line by line: where each starts and how wide it is.
+        const auto lines = [memo] {
+            QList<QPair<int, qreal>> shown;
+            for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+                QTextLayout* layout = block.layout();
+                for (int i = 0; layout && i < layout->lineCount(); ++i)
+                    shown.append(
+                        {block.position() + layout->lineAt(i).textStart(), layout->lineAt(i).naturalTextWidth()});
+            }
+            return shown;
+        };
+        const auto showEverything = [memo] {
+            for (QScrollBar* bar = memo->verticalScrollBar();; bar->setValue(bar->value() + bar->pageStep())) {
+                memo->viewport()->repaint();
+                if (bar->value() >= bar->maximum())
+                    break;
+            }
+            memo->verticalScrollBar()->setValue(0);
+        };
+        showEverything();
+        QStringList shown;
+        for (const AnnotatedTextEdit::Mark& mark : memo->marksShown(0, text.size())) {
+            QVERIFY(!mark.rare);
+            shown << text.mid(mark.start, mark.length);
+        }
+        QCOMPARE(shown, marked);
+        const auto markedLines = lines();
+        QCOMPARE(memo->annotatedText(), text);
+        memo->selectAll();
+        memo->copy();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        // The same lines unmarked.
+        memo->setMarks({});
+        showEverything();
+        QVERIFY(memo->marksShown(0, text.size()).empty());
+        QCOMPARE(lines(), markedLines);
+
+        // An edit takes the marks away; the next conversion marks again.
+        window.TB_TransferClick();
+        showEverything();
+        QCOMPARE(memo->marksShown(0, text.size()).size(), std::size_t(marked.size()));
+        QTextCursor end = memo->textCursor();
+        end.movePosition(QTextCursor::End);
+        memo->setTextCursor(end);
+        memo->textCursor().insertText(QStringLiteral("字(zi6)"));
+        showEverything();
+        QVERIFY(memo->marksShown(0, text.size() + 6).empty());
     }
 
     void ctrlClickAfterAnEditSpeaksTheAnnotationAsItReads()
