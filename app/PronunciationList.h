@@ -18,6 +18,7 @@ public:
     enum Roles {
         SyllableRole = Qt::UserRole + 1,
         InContextRole, // true for the reading this occurrence takes in its word (or alone)
+        RareRole,      // true for a reading after the main one that no word uses: shown muted
     };
 
     using QAbstractListModel::QAbstractListModel;

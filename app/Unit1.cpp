@@ -514,7 +514,8 @@ void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::Prepared
     m_scrollBox1->pronunciationModel()->setPronunciations(std::move(result.pronunciations), result.places.syllables);
     m_places = std::move(result.places);
     m_scrollBox1->scrollToTop();
-    // The annotation of each reading in context drawn in a colour of its own, as the buttons are bold.
+    // The annotation of each reading in context drawn in a colour of its own, as the buttons are
+    // bold, and of each rare reading muted, as its button is.
     m_memo2->setMarks([this](qsizetype from, qsizetype to, std::vector<AnnotatedTextEdit::Mark>& marks) {
         const auto& starts = m_places.annotationStarts;
         const auto& pronunciations = m_scrollBox1->pronunciationModel()->pronunciations();
@@ -523,8 +524,9 @@ void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::Prepared
                         starts.begin());
         row = row > 0 ? row - 1 : 0;
         for (; row < starts.size() && qsizetype(starts[row]) < to && row < pronunciations.size(); ++row) {
-            if (pronunciations[row].inContext)
-                marks.push_back({qsizetype(starts[row]), annotationLength(std::uint32_t(row)), false});
+            if (pronunciations[row].inContext || pronunciations[row].rare)
+                marks.push_back(
+                    {qsizetype(starts[row]), annotationLength(std::uint32_t(row)), pronunciations[row].rare});
         }
     });
 }

@@ -51,6 +51,7 @@ struct CharacterResult {
     char32_t character = 0;
     QString annotations; // all its annotations, in store order
     std::vector<std::uint32_t> syllables;
+    std::vector<bool> rare; // per reading: one after the main reading that no word uses
 };
 
 class CharacterCache {
@@ -59,6 +60,9 @@ public:
         : m_dictionary(dictionary), m_syllables(syllables), m_slots(65536, &m_notLookedUp)
     {
     }
+
+    // The words that tell a rare reading from one in use; none marks no reading rare.
+    void setWords(const Words& words) { m_words = &words; }
 
     // The character's contribution, or nullptr when it has no readings.
     const CharacterResult* lookup(char32_t character)
@@ -95,6 +99,9 @@ private:
         CharacterResult result;
         result.character = character;
         for (const std::string& reading : readings) {
+            const auto position = static_cast<std::uint32_t>(result.syllables.size());
+            result.rare.push_back(position > 0 && m_words && !m_words->empty() &&
+                                  !m_words->usesReading(character, position));
             result.syllables.push_back(syllableIndex(reading));
             appendAnnotation(result.annotations, character, m_syllables[result.syllables.back()]);
         }
@@ -103,6 +110,7 @@ private:
     }
 
     const Dictionary& m_dictionary;
+    const Words* m_words = nullptr;
     QStringList& m_syllables;
     std::unordered_map<std::string, std::uint32_t> m_syllableIndex;
     // A member, not a function-local static, which would be checked for its initialisation
@@ -245,6 +253,7 @@ struct TextPart {
 
     void read(const Words& words)
     {
+        cache.setWords(words);
         found = findCharacters(textBegin, textEnd, cache);
         readInContext(found, words, cache);
         for (const FoundCharacter& f : found) {
@@ -267,13 +276,15 @@ struct TextPart {
             // An annotation is the character (one or two UTF-16 units), "(", the syllable, ")".
             const qsizetype width = QChar::requiresSurrogates(character.character) ? 2 : 1;
             copyShort(character.annotations, out);
-            for (const std::uint32_t syllable : character.syllables) {
+            for (std::size_t reading = 0; reading < character.syllables.size(); ++reading) {
+                const std::uint32_t syllable = character.syllables[reading];
                 const bool inContext = syllable == f.contextSyllable;
                 if (inContext)
                     played = static_cast<std::uint32_t>(pronunciation);
                 places.annotationStarts[pronunciation] = static_cast<std::uint32_t>(out - begin);
                 out += width + 2 + syllables[syllable].size();
-                result.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext};
+                result.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext,
+                                                        character.rare[reading] && !inContext};
                 ++pronunciation;
             }
             places.playList[entry] = syllableNumbers[f.contextSyllable];

@@ -45,6 +45,9 @@ struct Pronunciation {
     char32_t character;
     std::uint32_t syllable; // index into ReadAllPlaces::syllables
     bool inContext;         // the reading this occurrence takes in its word, or alone
+    // A reading after the character's main one that no word of the dictionary uses, shown
+    // muted (never when it is the reading in context).
+    bool rare;
 };
 
 // What read-all and a Ctrl+click on the annotated text need of a conversion: the play

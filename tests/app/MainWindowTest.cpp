@@ -60,7 +60,8 @@ JetRow row(const char* hz, const char* py)
 }
 
 // A program folder with the shipped install.ini and a small dictionary written with its password.
-void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged = false)
+void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged = false,
+                    const std::vector<JetRow>& moreReadings = {})
 {
     QVERIFY(QFile::copy(QStringLiteral(VOXLINGA_INSTALL_INI), dir + QStringLiteral("/install.ini")));
     if (!withDictionary)
@@ -72,6 +73,7 @@ void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged =
                                {{"hz", JetColumnType::Text}, {"py", JetColumnType::Text}},
                                {row("行", "hang4"), row("行", "hong4"), row("字", "zi6"), row("中", "zung1"),
                                 row("文", "man4"), row("天", "tin1")}});
+    database.tables.back().rows.insert(database.tables.back().rows.end(), moreReadings.begin(), moreReadings.end());
     database.tables.push_back({"cy",
                                {{"cy", JetColumnType::Text}, {"py", JetColumnType::Text}, {"fq", JetColumnType::Text}},
                                {{std::string("天行"), std::string("tin1 hong4"), std::string("7")}}});
@@ -1078,6 +1080,38 @@ private slots:
         memo->textCursor().insertText(QStringLiteral("字(zi6)"));
         showEverything();
         QVERIFY(memo->marksShown(0, text.size() + 6).empty());
+    }
+
+    // 行 gets a third reading that no word uses: rare, muted on its button and in the annotated
+    // text; hong4, which the word 天行 uses, is not.
+    void rareReadingsAreMutedOnTheButtonsAndInTheAnnotatedText()
+    {
+        QTemporaryDir programDir;
+        makeProgramDir(programDir.path(), true, false, {row("行", "hang6")});
+        TForm1 window(programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天行"));
+        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        QStringList rareButtons;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data(PronunciationModel::RareRole).toBool())
+                rareButtons << index.data().toString();
+        }
+        QCOMPARE(rareButtons, QStringList({"行(hang6)", "行(hang6)"}));
+        memo->viewport()->repaint();
+        const QString text = memo->annotatedText();
+        QStringList rare, inContext;
+        for (const AnnotatedTextEdit::Mark& mark : memo->marksShown(0, text.size()))
+            (mark.rare ? rare : inContext) << text.mid(mark.start, mark.length);
+        QCOMPARE(rare, QStringList({"行(hang6)", "行(hang6)"}));
+        QCOMPARE(inContext, QStringList({"行(hang4)", "天(tin1)", "行(hong4)"}));
+        // Never hidden: the buttons are all there and the text holds every reading.
+        QCOMPARE(list->model()->rowCount(), 7);
+        QCOMPARE(text, QStringLiteral("行(hang4)行(hong4)行(hang6)天(tin1)行(hang4)行(hong4)行(hang6)"));
     }
 
     void ctrlClickAfterAnEditSpeaksTheAnnotationAsItReads()

@@ -267,6 +267,41 @@ TEST(PartsOfTheText, MapToThePlayListAsReadInTheWholeText)
         EXPECT_EQ(places.wordAround(entry), wordOf[entry]) << entry;
 }
 
+// A reading after the character's main one that no word uses is rare; the main reading, one
+// that a word uses and the reading in context never are; without words nothing is.
+TEST(RareReadings, AreThoseAfterTheMainOneThatNoWordUses)
+{
+    const Dictionary dictionary = Dictionary::fromRows(
+        {{"銀", "ngan4"}, {"行", "hang4"}, {"行", "hong4"}, {"行", "haang4"}, {"行", "hang6"}, {"人", "jan4"}});
+    const Words words = Words::fromRows({{"銀行", "ngan4 hong4", "5072"}, {"行人", "haang4 jan4", "300"}}, dictionary);
+    struct RareCase {
+        const char* name;
+        const char* text;
+        bool withWords;
+        QStringList rare;
+    };
+    const RareCase cases[] = {
+        {"alone", "行", true, {"行(hang6)"}},
+        {"in a word", "銀行", true, {"行(hang6)"}},
+        {"the reading in context of a word is never rare", "行人", true, {"行(hang6)"}},
+        {"without words", "行", false, {}},
+    };
+    for (const RareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConversionResult result = c.withWords ? convertText(QString::fromUtf8(c.text), dictionary, words)
+                                                    : convertText(QString::fromUtf8(c.text), dictionary);
+        QStringList rare;
+        for (const Pronunciation& pronunciation : result.pronunciations)
+            if (pronunciation.rare)
+                rare << result.annotationOf(pronunciation);
+        EXPECT_EQ(rare, c.rare);
+    }
+    EXPECT_TRUE(words.usesReading(U'行', 1));
+    EXPECT_TRUE(words.usesReading(U'行', 2));
+    EXPECT_FALSE(words.usesReading(U'行', 3));
+    EXPECT_FALSE(words.usesReading(U'行', 0));
+}
+
 // A large text is converted in parts side by side; the cuts fall only where no word can
 // cross, and the parts' syllables are numbered as one. Short lines put a cut next to words,
 // characters beyond the code page and the word syllable that is no reading.
@@ -301,6 +336,7 @@ TEST(ConversionInParts, GivesTheSameResultAsOnePiece)
         for (std::size_t row = 0; row < cut.pronunciations.size(); ++row) {
             ASSERT_EQ(cut.annotationOf(cut.pronunciations[row]), whole.annotationOf(whole.pronunciations[row])) << row;
             ASSERT_EQ(cut.pronunciations[row].inContext, whole.pronunciations[row].inContext) << row;
+            ASSERT_EQ(cut.pronunciations[row].rare, whole.pronunciations[row].rare) << row;
         }
     }
 }
