@@ -171,6 +171,8 @@ TForm1::TForm1(PendingInstallation installation, const QString& programDir, cons
 
 TForm1::~TForm1()
 {
+    // The words' load is waited for as the window goes: it ends at its next rows.
+    *m_wordsCancelled = true;
     cancelConversion(QString());
     m_conversionThread.waitForDone();
 }
@@ -403,9 +405,9 @@ void TForm1::startLoadingWords()
     const std::string path = QFile::encodeName(QDir(m_programDir).filePath(QStringLiteral("tongue.mdb"))).toStdString();
     m_pendingWords =
         std::async(std::launch::async, [this, path, password = m_installation.dictionaryPassword.toStdString(),
-                                        dictionary = &m_dictionary] {
+                                        dictionary = &m_dictionary, cancelled = m_wordsCancelled] {
             try {
-                return Words::load(path, password, *dictionary);
+                return Words::load(path, password, *dictionary, cancelled.get());
             } catch (const DictionaryError&) {
                 // Said in the window as soon as it is known, not at the first conversion.
                 QMetaObject::invokeMethod(this, &TForm1::tellWordsUnusable, Qt::QueuedConnection);
@@ -426,6 +428,8 @@ const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::
         return none;
     try {
         return pending.get();
+    } catch (const Words::LoadCancelled&) {
+        return none; // the window is going
     } catch (const std::exception& e) {
         // The characters were checked at start-up; without words each is read alone.
         std::call_once(failureTold, [&e] { std::cerr << "voxlinga: " << e.what() << '\n'; });
@@ -759,6 +763,7 @@ QPoint TForm1::framePosition() const
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    *m_wordsCancelled = true; // a program that is ending has no use for them
     cancelConversion(QString());
     if (m_player)
         m_player->stop(SyllablePlayer::kEndingPatience); // Esc during read-all ends the program at once
