@@ -61,8 +61,9 @@ InterfaceLanguage languageForLocale(const QString& localeName)
         return InterfaceLanguage::Simplified;
     }
     // A language code is two or three letters; anything else names no language.
-    const bool isLanguage = (language.size() == 2 || language.size() == 3) &&
-                            std::all_of(language.begin(), language.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+    const bool isLanguage =
+        (language.size() == 2 || language.size() == 3) &&
+        std::all_of(language.begin(), language.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
     return isLanguage ? InterfaceLanguage::English : InterfaceLanguage::Simplified;
 }
 

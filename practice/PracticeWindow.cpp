@@ -249,8 +249,7 @@ void PracticeWindow::showItem(const Item& item)
             levels = levelsOf(part, *range);
         }
         if (m_rangeStep < 0)
-            showMessage(recording ? QString()
-                                  : tr("声音库里没有 %1 的录音，只能看到标准调形。").arg(item.syllable));
+            showMessage(recording ? QString() : tr("声音库里没有 %1 的录音，只能看到标准调形。").arg(item.syllable));
     } catch (const tone::PitchError& e) {
         showMessage(tr("无法分析音高：%1").arg(QString::fromStdString(e.what())), true);
     }
@@ -344,8 +343,7 @@ void PracticeWindow::attemptRecorded(const QByteArray& pcm, std::chrono::steady_
         return;
     }
     if (part.empty()) {
-        const QString message =
-            tr("听到了声音，但没有听到清楚的元音（太短或只有噪音）。请再读一次，把元音拉长一点。");
+        const QString message = tr("听到了声音，但没有听到清楚的元音（太短或只有噪音）。请再读一次，把元音拉长一点。");
         showMessage(message, true);
         emit attemptFailed(message);
         return;

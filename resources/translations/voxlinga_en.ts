@@ -137,7 +137,7 @@
     <name>voxlinga::TForm1</name>
     <message>
         <source>系统数据库文件损坏，请重新安装软件！</source>
-        <translation>The program’s database is damaged. Please reinstall the program!</translation>
+        <translation>The program's database is damaged. Please reinstall the program!</translation>
     </message>
     <message>
         <source>系统提示</source>
@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>访问作者网站    </source>
-        <translation>Author’s web site</translation>
+        <translation>Author's web site</translation>
     </message>
     <message>
         <source>跟读练习</source>
@@ -220,23 +220,23 @@
     </message>
     <message>
         <source>软件名称 : Voxlinga</source>
-        <translation>Program  : Voxlinga</translation>
+        <translation>Program : Voxlinga</translation>
     </message>
     <message>
         <source>软件性质 : 免费软件</source>
-        <translation>Licence  : Freeware</translation>
+        <translation>Licence : freeware</translation>
     </message>
     <message>
         <source>软件版本 : </source>
-        <translation>Version  : </translation>
+        <translation>Version : </translation>
     </message>
     <message>
         <source>软件作者 : </source>
-        <translation>Author   : </translation>
+        <translation>Author : </translation>
     </message>
     <message>
         <source>作者邮箱 : </source>
-        <translation>E-mail   : </translation>
+        <translation>E-mail : </translation>
     </message>
     <message>
         <source>作者网站 : </source>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>真人录音 : 「粵音資料集叢」</source>
-        <translation>Voices   : 「粵音資料集叢」</translation>
+        <translation>Voices : 「粵音資料集叢」</translation>
     </message>
 </context>
 <context>
