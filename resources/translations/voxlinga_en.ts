@@ -137,7 +137,7 @@
     <name>voxlinga::TForm1</name>
     <message>
         <source>系统数据库文件损坏，请重新安装软件！</source>
-        <translation>The program's database is damaged. Please reinstall the program!</translation>
+        <translation>The program&apos;s database is damaged. Please reinstall the program!</translation>
     </message>
     <message>
         <source>系统提示</source>
@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>访问作者网站    </source>
-        <translation>Author's web site</translation>
+        <translation>Author&apos;s web site</translation>
     </message>
     <message>
         <source>跟读练习</source>
