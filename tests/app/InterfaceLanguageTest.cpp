@@ -171,6 +171,14 @@ private slots:
             QVERIFY(QCoreApplication::installTranslator(&translator));
         // No dictionary in the folder: the window is still built whole, then says it cannot start.
         const auto window = std::make_unique<TForm1>(m_folder.path(), settingsPath());
+        // The middle status panel's notes fit it whole (155 pixels less its frame and margins), as they did in
+        // Simplified Chinese.
+        const auto* statusBar = window->findChild<QWidget*>(QStringLiteral("StatusBar1"));
+        QVERIFY(statusBar);
+        for (const char* note : {"正在转换… %1%（F6 取消）", "转换已取消", "转换失败", "无法播放声音"}) {
+            const QString text = QCoreApplication::translate("voxlinga::TForm1", note).arg(99);
+            QVERIFY2(statusBar->fontMetrics().horizontalAdvance(text) <= 148, qPrintable(text));
+        }
         QCoreApplication::removeTranslator(&translator);
         const Captions c = captionsOf(*window);
         QCOMPARE((QStringList{c.functions, c.help, c.convert, c.readAll, c.exit, c.about, c.languages, c.convertButton,
