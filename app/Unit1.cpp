@@ -42,6 +42,7 @@
 
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 namespace voxlinga {
 namespace {
@@ -52,6 +53,10 @@ const std::vector<int> kStatusPanelWidths = {235, 155, 50};
 constexpr int kProgressPanel = 1; // the middle panel tells how a large conversion goes
 // The middle panel's note while sound cannot be played; the status bar's tip holds the reason.
 const char* const kSoundFailedNote = QT_TRANSLATE_NOOP("voxlinga::TForm1", "无法播放声音");
+// The dictionary's message for damaged words, which the window shows in the learner's language.
+constexpr std::string_view kWordsUnusable =
+    QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！");
+static_assert(kWordsUnusable == Words::kUnusableMessage, "the translated text is the dictionary's own");
 // The share of a large conversion's time that converting takes; laying the text out the rest.
 constexpr double kConvertingShare = 0.2;
 // The least height of the input and result boxes; the input box snaps shut below it.
@@ -419,7 +424,7 @@ void TForm1::startLoadingWords()
 
 void TForm1::tellWordsUnusable()
 {
-    showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), QString::fromUtf8(Words::kUnusableMessage)});
+    showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), tr(kWordsUnusable.data())});
 }
 
 const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold)

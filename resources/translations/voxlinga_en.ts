@@ -71,7 +71,7 @@
     </message>
     <message>
         <source>先认识你的音域：请依次读出 詩 si1、試 si3、時 si4，每读一个按一次“录我的声音”。</source>
-        <translation>First, your voice range: say 詩 si1, 試 si3 and 時 si4 in turn, pressing "Record me" before each.</translation>
+        <translation>First, your voice range: say 詩 si1, 試 si3 and 時 si4 in turn, pressing &quot;Record me&quot; before each.</translation>
     </message>
     <message>
         <source>音域未能保存：%1</source>
@@ -118,7 +118,7 @@
     </message>
     <message>
         <source>没有听到声音。请靠近麦克风，在按下“录音”后清楚地读出音节；也请检查系统的输入设备是否选对、是否静音。</source>
-        <translation>Nothing was heard. Please come closer to the microphone and say the syllable clearly after pressing "Record me"; also check that the right input device is chosen and not muted.</translation>
+        <translation>Nothing was heard. Please come closer to the microphone and say the syllable clearly after pressing &quot;Record me&quot;; also check that the right input device is chosen and not muted.</translation>
     </message>
     <message>
         <source>无法播放声音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。</source>
@@ -210,6 +210,10 @@
     <message>
         <source>转换失败</source>
         <translation>Conversion failed</translation>
+    </message>
+    <message>
+        <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
+        <translation>The dictionary&apos;s word table is damaged: each character is now annotated and read on its own. Please reinstall the program!</translation>
     </message>
 </context>
 <context>

@@ -211,6 +211,10 @@
         <source>转换失败</source>
         <translation>轉換失敗</translation>
     </message>
+    <message>
+        <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
+        <translation>系統資料庫檔案的詞語表已損毀，現改為逐字注音和朗讀，請重新安裝軟體！</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::TFrm_About</name>
