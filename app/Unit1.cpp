@@ -3,6 +3,7 @@
 #include "AnnotatedTextEdit.h"
 #include "Conversion.h"
 #include "Fonts.h"
+#include "InterfaceLanguage.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
 #include "PracticeWindow.h"
@@ -41,16 +42,21 @@
 
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 namespace voxlinga {
 namespace {
 
-const QString kStartupFailureText = QStringLiteral("系统数据库文件损坏，请重新安装软件！");
-const QString kStartupFailureCaption = QStringLiteral("系统提示");
+const char* const kStartupFailureText = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件损坏，请重新安装软件！");
+const char* const kStartupFailureCaption = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统提示");
 const std::vector<int> kStatusPanelWidths = {235, 155, 50};
 constexpr int kProgressPanel = 1; // the middle panel tells how a large conversion goes
 // The middle panel's note while sound cannot be played; the status bar's tip holds the reason.
-const QString kSoundFailedNote = QStringLiteral("无法播放声音");
+const char* const kSoundFailedNote = QT_TRANSLATE_NOOP("voxlinga::TForm1", "无法播放声音");
+// The dictionary's message for damaged words, which the window shows in the learner's language.
+constexpr std::string_view kWordsUnusable =
+    QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！");
+static_assert(kWordsUnusable == Words::kUnusableMessage, "the translated text is the dictionary's own");
 // The share of a large conversion's time that converting takes; laying the text out the rest.
 constexpr double kConvertingShare = 0.2;
 // The least height of the input and result boxes; the input box snaps shut below it.
@@ -184,14 +190,14 @@ QString TForm1::defaultProgramDir()
 
 void TForm1::createActions()
 {
-    m_N7 = makeAction(this, "N7", QStringLiteral("文本转换"), QKeySequence(Qt::Key_F2));
-    m_N8 = makeAction(this, "N8", QStringLiteral("朗读全文         "), QKeySequence(Qt::Key_F5));
-    m_N10 = makeAction(this, "N10", QStringLiteral("退出            "), QKeySequence(Qt::Key_Escape));
-    m_N11 = makeAction(this, "N11", QStringLiteral("停止朗读"), QKeySequence(Qt::Key_F6));
-    m_N3 = makeAction(this, "N3", QStringLiteral("关于"));
-    m_N5 = makeAction(this, "N5", QStringLiteral("意见或建议"));
-    m_N6 = makeAction(this, "N6", QStringLiteral("访问作者网站    "));
-    m_N12 = makeAction(this, "N12", QStringLiteral("跟读练习"), QKeySequence(Qt::Key_F7));
+    m_N7 = makeAction(this, "N7", tr("文本转换"), QKeySequence(Qt::Key_F2));
+    m_N8 = makeAction(this, "N8", tr("朗读全文         "), QKeySequence(Qt::Key_F5));
+    m_N10 = makeAction(this, "N10", tr("退出            "), QKeySequence(Qt::Key_Escape));
+    m_N11 = makeAction(this, "N11", tr("停止朗读"), QKeySequence(Qt::Key_F6));
+    m_N3 = makeAction(this, "N3", tr("关于"));
+    m_N5 = makeAction(this, "N5", tr("意见或建议"));
+    m_N6 = makeAction(this, "N6", tr("访问作者网站    "));
+    m_N12 = makeAction(this, "N12", tr("跟读练习"), QKeySequence(Qt::Key_F7));
     connect(m_N7, &QAction::triggered, this, &TForm1::TB_TransferClick);
     connect(m_N8, &QAction::triggered, this, &TForm1::TB_ReadClick);
     connect(m_N10, &QAction::triggered, this, &TForm1::N10Click);
@@ -208,7 +214,7 @@ void TForm1::createMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* n1 = bar->addMenu(QStringLiteral("功能"));
+    QMenu* n1 = bar->addMenu(tr("功能"));
     n1->setObjectName(QStringLiteral("N1"));
     n1->addAction(m_N7);
     n1->addAction(m_N8);
@@ -216,12 +222,14 @@ void TForm1::createMenu()
     n1->addAction(m_N12);
     n1->addSeparator()->setObjectName(QStringLiteral("N9"));
     n1->addAction(m_N10);
-    QMenu* n2 = bar->addMenu(QStringLiteral("帮助"));
+    QMenu* n2 = bar->addMenu(tr("帮助"));
     n2->setObjectName(QStringLiteral("N2"));
     n2->addAction(m_N3);
     n2->addSeparator()->setObjectName(QStringLiteral("N4"));
     n2->addAction(m_N5);
     n2->addAction(m_N6);
+    n2->addSeparator()->setObjectName(QStringLiteral("N13"));
+    addLanguageMenu(n2, m_settingsIni.filePath(), this);
 }
 
 void TForm1::createToolBar(QWidget* client)
@@ -250,8 +258,8 @@ void TForm1::createToolBar(QWidget* client)
         m_toolBar1->addWidget(button);
         return button;
     };
-    m_TB_Transfer = addButton("TB_Transfer", m_N7, QStringLiteral("文本转换"), QStringLiteral(":/toolbar/convert.png"));
-    m_TB_Read = addButton("TB_Read", m_N8, QStringLiteral("朗读全文"), QStringLiteral(":/toolbar/read.png"));
+    m_TB_Transfer = addButton("TB_Transfer", m_N7, tr("文本转换"), QStringLiteral(":/toolbar/convert.png"));
+    m_TB_Read = addButton("TB_Read", m_N8, tr("朗读全文"), QStringLiteral(":/toolbar/read.png"));
 }
 
 void TForm1::createPanels(QWidget* client)
@@ -273,7 +281,7 @@ void TForm1::createPanels(QWidget* client)
     m_memTop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memTop->setMinimumHeight(kLeastBoxHeight);
     keepLongParagraphLayouts(m_memTop);
-    m_memTop->setPlainText(QStringLiteral("请在此输入需要发音的文字。"));
+    m_memTop->setPlainText(tr("请在此输入需要发音的文字。"));
 
     m_memo2 = new AnnotatedTextEdit(m_splitter1);
     m_memo2->setObjectName(QStringLiteral("Memo2"));
@@ -291,7 +299,7 @@ void TForm1::createPanels(QWidget* client)
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setGeometry(449, 39, 128, 421);
 
-    m_panel3 = new BevelledLabel(QStringLiteral("发音列表"), panel2);
+    m_panel3 = new BevelledLabel(tr("发音列表"), panel2);
     m_panel3->setObjectName(QStringLiteral("Panel3"));
     m_panel3->setGeometry(0, 0, 128, 25);
     m_panel3->setAlignment(Qt::AlignCenter);
@@ -367,7 +375,7 @@ void TForm1::FormCreate()
         // Whatever went wrong, the user can only reinstall: one fixed message, then the end.
         // The reason goes to standard error, for whoever looks into it.
         std::cerr << "voxlinga: " << error.what() << '\n';
-        showMessage(this, {QMessageBox::Warning, kStartupFailureCaption, kStartupFailureText});
+        showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), tr(kStartupFailureText)});
         m_startupFailed = true;
         return;
     }
@@ -388,7 +396,7 @@ void TForm1::showEvent(QShowEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_N10 && event->type() == QEvent::Shortcut && isConverting()) {
-        cancelConversion(QStringLiteral("转换已取消"));
+        cancelConversion(tr("转换已取消"));
         return true;
     }
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
@@ -418,7 +426,7 @@ void TForm1::startLoadingWords()
 
 void TForm1::tellWordsUnusable()
 {
-    showMessage(this, {QMessageBox::Warning, kStartupFailureCaption, QString::fromUtf8(Words::kUnusableMessage)});
+    showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), tr(kWordsUnusable.data())});
 }
 
 const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold)
@@ -536,7 +544,7 @@ void TForm1::startConversion(QString text)
 void TForm1::showConversionProgress(quint64 conversion, int percent)
 {
     if (conversion == m_conversionNumber && isConverting())
-        m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("正在转换… %1%（F6 取消）").arg(percent));
+        m_statusBar1->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
 }
 
 void TForm1::finishConversion(quint64 conversion, ConvertedText converted)
@@ -554,7 +562,7 @@ void TForm1::failConversion(quint64 conversion, const std::exception_ptr& error)
     if (conversion != m_conversionNumber || !isConverting())
         return;
     m_conversionStop.reset();
-    m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("转换失败"));
+    m_statusBar1->setPanelText(kProgressPanel, tr("转换失败"));
     emit conversionEnded(false);
     std::rethrow_exception(error); // the application shows it, as for any command
 }
@@ -645,11 +653,11 @@ void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
     });
     // After that message, each press that cannot sound says so where it does not stop the learner.
     connect(m_player.get(), &SyllablePlayer::playbackFailedAgain, this, [this](const QString& message) {
-        m_statusBar1->setPanelText(kProgressPanel, kSoundFailedNote);
+        m_statusBar1->setPanelText(kProgressPanel, tr(kSoundFailedNote));
         m_statusBar1->setToolTip(message);
     });
     connect(m_player.get(), &SyllablePlayer::syllableStarted, this, [this] {
-        if (m_statusBar1->panelText(kProgressPanel) == kSoundFailedNote) {
+        if (m_statusBar1->panelText(kProgressPanel) == tr(kSoundFailedNote)) {
             m_statusBar1->setPanelText(kProgressPanel, QString());
             m_statusBar1->setToolTip(QString());
         }
@@ -674,7 +682,7 @@ void TForm1::TB_ReadClick()
 
 void TForm1::N11Click()
 {
-    cancelConversion(QStringLiteral("转换已取消"));
+    cancelConversion(tr("转换已取消"));
     if (!m_player)
         return;
     m_player->stop();
