@@ -4,6 +4,7 @@
 #include "InstallationSettings.h"
 #include "VersionInfo.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -93,7 +94,7 @@ TFrm_About::TFrm_About(QWidget* mainWindow, const InstallationSettings& installa
       m_webSiteText(installation.webSiteText), m_makerNotice(installation.makerNotice)
 {
     setObjectName(QStringLiteral("Frm_About"));
-    setWindowTitle(QStringLiteral("关于Voxlinga"));
+    setWindowTitle(QCoreApplication::translate("voxlinga::TFrm_About", "关于Voxlinga"));
     setFixedSize(382, 214);
     setFont(songFont(12));
     QPalette palette = this->palette();
@@ -144,15 +145,15 @@ void TFrm_About::Image1Click()
 void TFrm_About::FormShow()
 {
     const QStringList lines = {
-        QStringLiteral("软件名称 : Voxlinga"),
-        QStringLiteral("软件性质 : 免费软件"),
-        QStringLiteral("软件版本 : ") + GetVersionString(m_programPath, 1),
-        QStringLiteral("软件作者 : ") + m_makerName,
-        QStringLiteral("作者邮箱 : ") + m_feedbackAddress,
-        QStringLiteral("作者网站 : ") + m_webSiteText,
+        QCoreApplication::translate("voxlinga::TFrm_About", "软件名称 : Voxlinga"),
+        QCoreApplication::translate("voxlinga::TFrm_About", "软件性质 : 免费软件"),
+        QCoreApplication::translate("voxlinga::TFrm_About", "软件版本 : ") + GetVersionString(m_programPath, 1),
+        QCoreApplication::translate("voxlinga::TFrm_About", "软件作者 : ") + m_makerName,
+        QCoreApplication::translate("voxlinga::TFrm_About", "作者邮箱 : ") + m_feedbackAddress,
+        QCoreApplication::translate("voxlinga::TFrm_About", "作者网站 : ") + m_webSiteText,
         // The syllables are a person's recordings, whose licence (CC BY-SA 4.0) asks for this
         // credit. It takes the place of the blank line, as the window has room for no more lines.
-        QStringLiteral("真人录音 : 「粵音資料集叢」"),
+        QCoreApplication::translate("voxlinga::TFrm_About", "真人录音 : 「粵音資料集叢」"),
         m_makerNotice.leftJustified(25, QLatin1Char(' ')),
     };
     m_label2Text = lines.join(QLatin1Char('\r'));

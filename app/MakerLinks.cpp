@@ -1,5 +1,6 @@
 #include "MakerLinks.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace voxlinga {
@@ -15,7 +16,8 @@ LinkOpener& currentOpener()
 
 QString feedbackMailLink(const QString& feedbackAddress)
 {
-    const QString subject = QStringLiteral("Voxlinga") + QStringLiteral("软件用户意见或建议");
+    const QString subject =
+        QStringLiteral("Voxlinga") + QCoreApplication::translate("voxlinga::MakerLinks", "软件用户意见或建议");
     return QStringLiteral("Mailto:") + feedbackAddress + QStringLiteral("?subject=") +
            QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QStringLiteral("&cc=");
 }

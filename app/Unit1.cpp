@@ -3,6 +3,7 @@
 #include "AnnotatedTextEdit.h"
 #include "Conversion.h"
 #include "Fonts.h"
+#include "InterfaceLanguage.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
 #include "PracticeWindow.h"
@@ -44,16 +45,21 @@
 
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 namespace voxlinga {
 namespace {
 
-const QString kStartupFailureText = QStringLiteral("系统数据库文件损坏，请重新安装软件！");
-const QString kStartupFailureCaption = QStringLiteral("系统提示");
+const char* const kStartupFailureText = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件损坏，请重新安装软件！");
+const char* const kStartupFailureCaption = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统提示");
 const std::vector<int> kStatusPanelWidths = {235, 155, 50};
 constexpr int kProgressPanel = 1; // the middle panel tells how a large conversion goes
 // The middle panel's note while sound cannot be played; the status bar's tip holds the reason.
-const QString kSoundFailedNote = QStringLiteral("无法播放声音");
+const char* const kSoundFailedNote = QT_TRANSLATE_NOOP("voxlinga::TForm1", "无法播放声音");
+// The dictionary's message for damaged words, which the window shows in the learner's language.
+constexpr std::string_view kWordsUnusable =
+    QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！");
+static_assert(kWordsUnusable == Words::kUnusableMessage, "the translated text is the dictionary's own");
 // The share of a large conversion's time that converting takes; laying the text out the rest.
 constexpr double kConvertingShare = 0.2;
 // The least height of the input and result boxes; the input box snaps shut below it.
@@ -174,6 +180,8 @@ TForm1::TForm1(PendingInstallation installation, const QString& programDir, cons
 
 TForm1::~TForm1()
 {
+    // The words' load is waited for as the window goes: it ends at its next rows.
+    *m_wordsCancelled = true;
     cancelConversion(QString());
     m_conversionThread.waitForDone();
 }
@@ -185,14 +193,14 @@ QString TForm1::defaultProgramDir()
 
 void TForm1::createActions()
 {
-    m_N7 = makeAction(this, "N7", QStringLiteral("文本转换"), QKeySequence(Qt::Key_F2));
-    m_N8 = makeAction(this, "N8", QStringLiteral("朗读全文         "), QKeySequence(Qt::Key_F5));
-    m_N10 = makeAction(this, "N10", QStringLiteral("退出            "), QKeySequence(Qt::Key_Escape));
-    m_N11 = makeAction(this, "N11", QStringLiteral("停止朗读"), QKeySequence(Qt::Key_F6));
-    m_N3 = makeAction(this, "N3", QStringLiteral("关于"));
-    m_N5 = makeAction(this, "N5", QStringLiteral("意见或建议"));
-    m_N6 = makeAction(this, "N6", QStringLiteral("访问作者网站    "));
-    m_N12 = makeAction(this, "N12", QStringLiteral("跟读练习"), QKeySequence(Qt::Key_F7));
+    m_N7 = makeAction(this, "N7", tr("文本转换"), QKeySequence(Qt::Key_F2));
+    m_N8 = makeAction(this, "N8", tr("朗读全文         "), QKeySequence(Qt::Key_F5));
+    m_N10 = makeAction(this, "N10", tr("退出            "), QKeySequence(Qt::Key_Escape));
+    m_N11 = makeAction(this, "N11", tr("停止朗读"), QKeySequence(Qt::Key_F6));
+    m_N3 = makeAction(this, "N3", tr("关于"));
+    m_N5 = makeAction(this, "N5", tr("意见或建议"));
+    m_N6 = makeAction(this, "N6", tr("访问作者网站    "));
+    m_N12 = makeAction(this, "N12", tr("跟读练习"), QKeySequence(Qt::Key_F7));
     connect(m_N7, &QAction::triggered, this, &TForm1::TB_TransferClick);
     connect(m_N8, &QAction::triggered, this, &TForm1::TB_ReadClick);
     connect(m_N10, &QAction::triggered, this, &TForm1::N10Click);
@@ -202,8 +210,8 @@ void TForm1::createActions()
     connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(m_N12, &QAction::triggered, this, &TForm1::N12Click);
     // The reading speed, one of two, as last chosen.
-    m_N14 = makeAction(this, "N14", QStringLiteral("正常速度"));
-    m_N15 = makeAction(this, "N15", QStringLiteral("慢速"));
+    m_N14 = makeAction(this, "N14", tr("正常速度"));
+    m_N15 = makeAction(this, "N15", tr("慢速"));
     auto* speeds = new QActionGroup(this);
     for (QAction* speed : {m_N14, m_N15}) {
         speed->setCheckable(true);
@@ -221,24 +229,26 @@ void TForm1::createMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* n1 = bar->addMenu(QStringLiteral("功能"));
+    QMenu* n1 = bar->addMenu(tr("功能"));
     n1->setObjectName(QStringLiteral("N1"));
     n1->addAction(m_N7);
     n1->addAction(m_N8);
     n1->addAction(m_N11);
-    QMenu* n13 = n1->addMenu(QStringLiteral("朗读速度"));
+    QMenu* n13 = n1->addMenu(tr("朗读速度"));
     n13->setObjectName(QStringLiteral("N13"));
     n13->addAction(m_N14);
     n13->addAction(m_N15);
     n1->addAction(m_N12);
     n1->addSeparator()->setObjectName(QStringLiteral("N9"));
     n1->addAction(m_N10);
-    QMenu* n2 = bar->addMenu(QStringLiteral("帮助"));
+    QMenu* n2 = bar->addMenu(tr("帮助"));
     n2->setObjectName(QStringLiteral("N2"));
     n2->addAction(m_N3);
     n2->addSeparator()->setObjectName(QStringLiteral("N4"));
     n2->addAction(m_N5);
     n2->addAction(m_N6);
+    n2->addSeparator()->setObjectName(QStringLiteral("N13"));
+    addLanguageMenu(n2, m_settingsIni.filePath(), this);
 }
 
 void TForm1::createToolBar(QWidget* client)
@@ -267,13 +277,13 @@ void TForm1::createToolBar(QWidget* client)
         m_toolBar1->addWidget(button);
         return button;
     };
-    m_TB_Transfer = addButton("TB_Transfer", m_N7, QStringLiteral("文本转换"), QStringLiteral(":/toolbar/convert.png"));
-    m_TB_Read = addButton("TB_Read", m_N8, QStringLiteral("朗读全文"), QStringLiteral(":/toolbar/read.png"));
+    m_TB_Transfer = addButton("TB_Transfer", m_N7, tr("文本转换"), QStringLiteral(":/toolbar/convert.png"));
+    m_TB_Read = addButton("TB_Read", m_N8, tr("朗读全文"), QStringLiteral(":/toolbar/read.png"));
     // Stop has a button of its own rather than the menu's action: F6 and the menu also cancel a
     // conversion, when no sound plays and the button is disabled.
     m_TB_Stop = new QToolButton(m_toolBar1);
     m_TB_Stop->setObjectName(QStringLiteral("TB_Stop"));
-    m_TB_Stop->setText(QStringLiteral("停止朗读"));
+    m_TB_Stop->setText(tr("停止朗读"));
     m_TB_Stop->setToolTip(m_N11->text());
     m_TB_Stop->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
     m_TB_Stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -304,7 +314,7 @@ void TForm1::createPanels(QWidget* client)
     m_memTop->setMinimumHeight(kLeastBoxHeight);
     keepLongParagraphLayouts(m_memTop);
     connect(m_memTop->document(), &QTextDocument::contentsChanged, this, [this] { ++m_memTopChanges; });
-    m_memTop->setPlainText(QStringLiteral("请在此输入需要发音的文字。"));
+    m_memTop->setPlainText(tr("请在此输入需要发音的文字。"));
 
     m_memo2 = new AnnotatedTextEdit(m_splitter1);
     m_memo2->setObjectName(QStringLiteral("Memo2"));
@@ -322,7 +332,7 @@ void TForm1::createPanels(QWidget* client)
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setGeometry(449, 39, 128, 421);
 
-    m_panel3 = new BevelledLabel(QStringLiteral("发音列表"), panel2);
+    m_panel3 = new BevelledLabel(tr("发音列表"), panel2);
     m_panel3->setObjectName(QStringLiteral("Panel3"));
     m_panel3->setGeometry(0, 0, 128, 25);
     m_panel3->setAlignment(Qt::AlignCenter);
@@ -404,7 +414,7 @@ void TForm1::FormCreate()
         // Whatever went wrong, the user can only reinstall: one fixed message, then the end.
         // The reason goes to standard error, for whoever looks into it.
         std::cerr << "voxlinga: " << error.what() << '\n';
-        showMessage(this, {QMessageBox::Warning, kStartupFailureCaption, kStartupFailureText});
+        showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), tr(kStartupFailureText)});
         m_startupFailed = true;
         return;
     }
@@ -425,7 +435,7 @@ void TForm1::showEvent(QShowEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_N10 && event->type() == QEvent::Shortcut && isConverting()) {
-        cancelConversion(QStringLiteral("转换已取消"));
+        cancelConversion(tr("转换已取消"));
         return true;
     }
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
@@ -442,9 +452,9 @@ void TForm1::startLoadingWords()
     const std::string path = QFile::encodeName(QDir(m_programDir).filePath(QStringLiteral("tongue.mdb"))).toStdString();
     m_pendingWords =
         std::async(std::launch::async, [this, path, password = m_installation.dictionaryPassword.toStdString(),
-                                        dictionary = &m_dictionary] {
+                                        dictionary = &m_dictionary, cancelled = m_wordsCancelled] {
             try {
-                return Words::load(path, password, *dictionary);
+                return Words::load(path, password, *dictionary, cancelled.get());
             } catch (const DictionaryError&) {
                 // Said in the window as soon as it is known, not at the first conversion.
                 QMetaObject::invokeMethod(this, &TForm1::tellWordsUnusable, Qt::QueuedConnection);
@@ -455,7 +465,7 @@ void TForm1::startLoadingWords()
 
 void TForm1::tellWordsUnusable()
 {
-    showMessage(this, {QMessageBox::Warning, kStartupFailureCaption, QString::fromUtf8(Words::kUnusableMessage)});
+    showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), tr(kWordsUnusable.data())});
 }
 
 const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold)
@@ -465,6 +475,8 @@ const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::
         return none;
     try {
         return pending.get();
+    } catch (const Words::LoadCancelled&) {
+        return none; // the window is going
     } catch (const std::exception& e) {
         // The characters were checked at start-up; without words each is read alone.
         std::call_once(failureTold, [&e] { std::cerr << "voxlinga: " << e.what() << '\n'; });
@@ -589,7 +601,7 @@ void TForm1::startConversion(QString text)
 void TForm1::showConversionProgress(quint64 conversion, int percent)
 {
     if (conversion == m_conversionNumber && isConverting())
-        m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("正在转换… %1%（F6 取消）").arg(percent));
+        m_statusBar1->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
 }
 
 bool TForm1::finishConversion(quint64 conversion, ConvertedText converted)
@@ -608,7 +620,7 @@ void TForm1::failConversion(quint64 conversion, const std::exception_ptr& error)
     if (conversion != m_conversionNumber || !isConverting())
         return;
     m_conversionStop.reset();
-    m_statusBar1->setPanelText(kProgressPanel, QStringLiteral("转换失败"));
+    m_statusBar1->setPanelText(kProgressPanel, tr("转换失败"));
     emit conversionEnded(false);
     std::rethrow_exception(error); // the application shows it, as for any command
 }
@@ -714,11 +726,11 @@ void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
     // After that message, each press that cannot sound says so where it does not stop the learner.
     connect(m_player.get(), &SyllablePlayer::playbackFailedAgain, this, [this](const QString& message) {
         setSounding(false);
-        m_statusBar1->setPanelText(kProgressPanel, kSoundFailedNote);
+        m_statusBar1->setPanelText(kProgressPanel, tr(kSoundFailedNote));
         m_statusBar1->setToolTip(message);
     });
     connect(m_player.get(), &SyllablePlayer::syllableStarted, this, [this] {
-        if (m_statusBar1->panelText(kProgressPanel) == kSoundFailedNote) {
+        if (m_statusBar1->panelText(kProgressPanel) == tr(kSoundFailedNote)) {
             m_statusBar1->setPanelText(kProgressPanel, QString());
             m_statusBar1->setToolTip(QString());
         }
@@ -833,7 +845,7 @@ void TForm1::choosePace(Pace pace)
 
 void TForm1::N11Click()
 {
-    cancelConversion(QStringLiteral("转换已取消"));
+    cancelConversion(tr("转换已取消"));
     if (!m_player)
         return;
     m_player->stop();
@@ -923,6 +935,7 @@ QPoint TForm1::framePosition() const
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    *m_wordsCancelled = true; // a program that is ending has no use for them
     cancelConversion(QString());
     if (m_player)
         m_player->stop(SyllablePlayer::kEndingPatience); // Esc during read-all ends the program at once

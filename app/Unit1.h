@@ -160,6 +160,8 @@ private:
     Dictionary m_dictionary;
     std::shared_future<Words> m_pendingWords; // loads after the window shows, off the start-up path
     std::once_flag m_wordsFailureTold;
+    // Set as the window goes, so that a words load still under way ends at once.
+    std::shared_ptr<std::atomic<bool>> m_wordsCancelled = std::make_shared<std::atomic<bool>>(false);
     ReadAllPlaces m_places; // the last conversion's play list and where its annotations lie
     std::unique_ptr<SyllablePlayer> m_player;
     bool m_startupFailed = false;

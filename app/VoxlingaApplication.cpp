@@ -1,9 +1,10 @@
 #include "VoxlingaApplication.h"
 
 #include "Fonts.h"
+#include "InterfaceLanguage.h"
 #include "MessageBoxes.h"
+#include "PositionSettings.h"
 
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstring>
@@ -16,10 +17,9 @@ VoxlingaApplication::VoxlingaApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Voxlinga"));
     setApplicationVersion(QStringLiteral(VOXLINGA_VERSION));
     installFontSubstitutions();
-    // Qt's own texts (message box buttons, the text boxes' menus) in Chinese, like the program's.
-    auto* translator = new QTranslator(this);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    // The program's texts and Qt's own (message box buttons, the text boxes' menus) in the
+    // learner's language: only that language's translations are read.
+    installTranslations(this, chosenLanguage(PositionSettings::defaultFilePath()));
 }
 
 bool VoxlingaApplication::notify(QObject* receiver, QEvent* event)
@@ -29,7 +29,7 @@ bool VoxlingaApplication::notify(QObject* receiver, QEvent* event)
     } catch (const std::exception& error) {
         showUnexpectedError(QString::fromUtf8(error.what()));
     } catch (...) {
-        showUnexpectedError(QStringLiteral("发生了未知错误"));
+        showUnexpectedError(translate("voxlinga::VoxlingaApplication", "发生了未知错误"));
     }
     return false;
 }
@@ -46,17 +46,28 @@ std::optional<std::string> VoxlingaApplication::commandLineAnswer(int argc, cons
         return std::nullopt;
     if (std::strcmp(argv[1], "--version") == 0)
         return std::string("voxlinga ") + VOXLINGA_VERSION + "\n";
-    if (std::strcmp(argv[1], "--help") == 0)
-        return "usage: voxlinga [--help | --version]\n"
-               "\n"
-               "Teaches Cantonese pronunciation: paste Chinese text, press F2 to see every\n"
-               "character with its Jyutping syllables, press a button to hear a reading,\n"
-               "press F5 to hear the whole text. Without options it opens its window.\n"
-               "\n"
-               "  --help     print this help and exit\n"
-               "  --version  print the version and exit\n"
-               "\n"
-               "The manual: man voxlinga\n";
+    if (std::strcmp(argv[1], "--help") == 0) {
+        const char* const help =
+            QT_TRANSLATE_NOOP("voxlinga::VoxlingaApplication",
+                              "usage: voxlinga [--help | --version]\n"
+                              "\n"
+                              "Teaches Cantonese pronunciation: paste Chinese text, press F2 to see every\n"
+                              "character with its Jyutping syllables, press a button to hear a reading,\n"
+                              "press F5 to hear the whole text. Without options it opens its window.\n"
+                              "\n"
+                              "  --help     print this help and exit\n"
+                              "  --version  print the version and exit\n"
+                              "\n"
+                              "The manual: man voxlinga\n");
+        // In the learner's language too, read straight from the translation: no application object.
+        QTranslator translator;
+        if (loadTranslation(translator, chosenLanguage(PositionSettings::defaultFilePath()))) {
+            const QString translated = translator.translate("voxlinga::VoxlingaApplication", help);
+            if (!translated.isEmpty())
+                return translated.toStdString();
+        }
+        return help;
+    }
     return std::nullopt;
 }
 

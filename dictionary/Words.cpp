@@ -101,15 +101,25 @@ private:
     }
 };
 
-Words Words::load(const std::string& path, const std::string& password, const Dictionary& dictionary)
+Words Words::load(const std::string& path, const std::string& password, const Dictionary& dictionary,
+                  const std::atomic<bool>* cancelled)
 {
+    const auto checkCancelled = [cancelled] {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            throw LoadCancelled();
+    };
     Builder builder;
     try {
+        // Thrown from a row, the cancel also ends the reader helper.
         jet::readTextColumns(path, password, kWordTable, {kWordColumn, kWordSyllablesColumn, kWordFrequencyColumn},
-                             [&builder](std::vector<std::string>& row) { builder.add(row[0], row[1], row[2]); });
+                             [&builder, &checkCancelled](std::vector<std::string>& row) {
+                                 checkCancelled();
+                                 builder.add(row[0], row[1], row[2]);
+                             });
     } catch (const MissingTableError&) {
         return {}; // a dictionary of characters only
     }
+    checkCancelled();
     if (builder.skipped != 0)
         throw DictionaryError("Cannot read " + path + ": the file is damaged (row " +
                               std::to_string(builder.firstSkipped) + " of table " + kWordTable +

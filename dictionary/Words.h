@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,14 @@ public:
     // repeats an earlier word among them: the tool never writes one, so it is damage, and
     // the words would be incomplete.
     // The characters still serve without words: the window says so with kUnusableMessage.
-    static Words load(const std::string& path, const std::string& password, const Dictionary& dictionary);
+    // `cancelled`, when given and set, ends the load early with LoadCancelled.
+    static Words load(const std::string& path, const std::string& password, const Dictionary& dictionary,
+                      const std::atomic<bool>* cancelled = nullptr);
+    // A load given up on request: no failure of the file.
+    class LoadCancelled : public std::runtime_error {
+    public:
+        LoadCancelled() : std::runtime_error("the words were not loaded: the load was cancelled") {}
+    };
 
     // What the window shows, in its status bar or a message, when load() throws: each
     // character is then read alone. UTF-8.

@@ -65,7 +65,7 @@ std::vector<double> levelsOf(const tone::VoicedPart& part, const tone::VoiceRang
 
 QString toneName(int tone)
 {
-    return QStringLiteral("第%1声").arg(tone);
+    return PracticeWindow::tr("第%1声").arg(tone);
 }
 
 QString colouredTone(int tone)
@@ -81,7 +81,7 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
     : QWidget(parent, Qt::Window), m_settings(settingsPath), m_learner(m_settings.load())
 {
     setObjectName(QStringLiteral("PracticeWindow"));
-    setWindowTitle(QStringLiteral("跟读练习"));
+    setWindowTitle(tr("跟读练习"));
 
     loadItems(syllables);
     m_index = m_builtInItems ? 0 : std::clamp(row, 0, int(m_items.size()) - 1);
@@ -112,12 +112,12 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
     m_message = new QLabel(this);
     m_message->setWordWrap(true);
 
-    m_playModel = new QPushButton(QStringLiteral("播放示范 (空格)"), this);
-    m_record = new QPushButton(QStringLiteral("录我的声音 (R)"), this);
-    m_playAttempt = new QPushButton(QStringLiteral("播放我的录音 (M)"), this);
-    m_previous = new QPushButton(QStringLiteral("← 上一个"), this);
-    m_next = new QPushButton(QStringLiteral("下一个 →"), this);
-    m_rangeAgain = new QPushButton(QStringLiteral("重新设定我的音域"), this);
+    m_playModel = new QPushButton(tr("播放示范 (空格)"), this);
+    m_record = new QPushButton(tr("录我的声音 (R)"), this);
+    m_playAttempt = new QPushButton(tr("播放我的录音 (M)"), this);
+    m_previous = new QPushButton(tr("← 上一个"), this);
+    m_next = new QPushButton(tr("下一个 →"), this);
+    m_rangeAgain = new QPushButton(tr("重新设定我的音域"), this);
     for (QPushButton* button : {m_playModel, m_record, m_playAttempt, m_previous, m_next, m_rangeAgain})
         button->setAutoDefault(false);
     connect(m_playModel, &QPushButton::clicked, this, &PracticeWindow::playModel);
@@ -164,7 +164,7 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
     connect(m_player, &ClipPlayer::failed, this, [this](const QString& message) { showMessage(message, true); });
     m_recorder = new MicrophoneRecorder(this);
     connect(m_recorder, &MicrophoneRecorder::listening, this,
-            [this] { showMessage(QStringLiteral("请说…… 说完停一下，录音会自动结束。")); });
+            [this] { showMessage(tr("请说…… 说完停一下，录音会自动结束。")); });
     connect(m_recorder, &MicrophoneRecorder::recorded, this, &PracticeWindow::attemptRecorded);
     connect(m_recorder, &MicrophoneRecorder::failed, this, [this](const QString& message) {
         showMessage(message, true);
@@ -233,7 +233,7 @@ void PracticeWindow::showItem(const Item& item)
     m_character->setText(item.character);
     m_syllable->setText(item.syllable);
     m_tone->setText(colouredTone(tone));
-    m_position->setText(m_rangeStep >= 0 ? QStringLiteral("设定音域 %1 / 3").arg(m_rangeStep + 1)
+    m_position->setText(m_rangeStep >= 0 ? tr("设定音域 %1 / 3").arg(m_rangeStep + 1)
                                          : QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_items.size()));
     m_view->clearAttempt();
     m_verdict->clear();
@@ -249,10 +249,9 @@ void PracticeWindow::showItem(const Item& item)
             levels = levelsOf(part, *range);
         }
         if (m_rangeStep < 0)
-            showMessage(recording ? QString()
-                                  : QStringLiteral("声音库里没有 %1 的录音，只能看到标准调形。").arg(item.syllable));
+            showMessage(recording ? QString() : tr("声音库里没有 %1 的录音，只能看到标准调形。").arg(item.syllable));
     } catch (const tone::PitchError& e) {
-        showMessage(QStringLiteral("无法分析音高：%1").arg(QString::fromStdString(e.what())), true);
+        showMessage(tr("无法分析音高：%1").arg(QString::fromStdString(e.what())), true);
     }
     m_view->setModel(std::move(levels), tone);
     updateButtons();
@@ -296,7 +295,7 @@ void PracticeWindow::recordAttempt()
     m_view->clearAttempt();
     m_verdict->clear();
     m_attemptTone = 0;
-    showMessage(QStringLiteral("正在打开录音……"));
+    showMessage(tr("正在打开录音……"));
     m_recorder->start();
     updateButtons();
 }
@@ -305,7 +304,7 @@ void PracticeWindow::startSettingRange()
 {
     m_rangeStep = 0;
     showItem(currentItem());
-    showMessage(QStringLiteral("先认识你的音域：请依次读出 詩 si1、試 si3、時 si4，每读一个按一次“录我的声音”。"));
+    showMessage(tr("先认识你的音域：请依次读出 詩 si1、試 si3、時 si4，每读一个按一次“录我的声音”。"));
 }
 
 void PracticeWindow::setRangeAgain()
@@ -322,7 +321,7 @@ void PracticeWindow::saveRange()
     try {
         m_settings.save(m_learner);
     } catch (const std::exception& e) {
-        showMessage(QStringLiteral("音域未能保存：%1").arg(QString::fromStdString(e.what())), true);
+        showMessage(tr("音域未能保存：%1").arg(QString::fromStdString(e.what())), true);
     }
 }
 
@@ -340,12 +339,11 @@ void PracticeWindow::attemptRecorded(const QByteArray& pcm, std::chrono::steady_
     try {
         part = voicedPartOf(attempt);
     } catch (const tone::PitchError& e) {
-        showMessage(QStringLiteral("无法分析音高：%1").arg(QString::fromStdString(e.what())), true);
+        showMessage(tr("无法分析音高：%1").arg(QString::fromStdString(e.what())), true);
         return;
     }
     if (part.empty()) {
-        const QString message =
-            QStringLiteral("听到了声音，但没有听到清楚的元音（太短或只有噪音）。请再读一次，把元音拉长一点。");
+        const QString message = tr("听到了声音，但没有听到清楚的元音（太短或只有噪音）。请再读一次，把元音拉长一点。");
         showMessage(message, true);
         emit attemptFailed(message);
         return;
@@ -360,13 +358,13 @@ void PracticeWindow::attemptRecorded(const QByteArray& pcm, std::chrono::steady_
         m_view->setAttempt(levelsOf(part, *range), asked);
         if (++m_rangeStep < 3) {
             showItem(currentItem());
-            showMessage(QStringLiteral("好。下一个：请读 %1 %2。").arg(m_shown.character, m_shown.syllable));
+            showMessage(tr("好。下一个：请读 %1 %2。").arg(m_shown.character, m_shown.syllable));
             return;
         }
         m_rangeStep = -1;
         saveRange();
         showItem(currentItem());
-        showMessage(QStringLiteral("你的音域已记下：%1 Hz 到 %2 Hz。现在可以跟读了。")
+        showMessage(tr("你的音域已记下：%1 Hz 到 %2 Hz。现在可以跟读了。")
                         .arg(qRound(tone::semitonesToHz(range->bottom)))
                         .arg(qRound(tone::semitonesToHz(range->top))));
         return;
@@ -377,12 +375,12 @@ void PracticeWindow::attemptRecorded(const QByteArray& pcm, std::chrono::steady_
     m_attemptTone = verdict.tone;
     m_view->setAttempt(levelsOf(part, range), verdict.tone);
     if (verdict.tone == asked) {
-        m_verdict->setText(QStringLiteral("听到 %1 —— 对了！").arg(colouredTone(verdict.tone)));
+        m_verdict->setText(tr("听到 %1 —— 对了！").arg(colouredTone(verdict.tone)));
         // Said as asked: the attempt tells where this tone lies in the learner's voice.
         m_learner.add(asked, contour);
         saveRange();
     } else {
-        m_verdict->setText(QStringLiteral("听到 %1，应该是 %2。").arg(colouredTone(verdict.tone), colouredTone(asked)));
+        m_verdict->setText(tr("听到 %1，应该是 %2。").arg(colouredTone(verdict.tone), colouredTone(asked)));
     }
     showMessage(QString());
 }

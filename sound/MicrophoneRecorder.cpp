@@ -2,6 +2,8 @@
 
 #include "PulseLibrary.h"
 
+#include <QCoreApplication>
+
 #include <QMetaObject>
 #include <QtEndian>
 
@@ -66,8 +68,8 @@ MicrophoneRecorder::MicrophoneRecorder(QObject* parent) : QObject(parent)
         if (!isRecording())
             return;
         cancel();
-        emit failed(
-            QStringLiteral("录音没有结束：声音服务器没有响应。请确认 PulseAudio 或 PipeWire 正在运行，再试一次。"));
+        emit failed(QCoreApplication::translate(
+            "voxlinga::Sound", "录音没有结束：声音服务器没有响应。请确认 PulseAudio 或 PipeWire 正在运行，再试一次。"));
     });
 }
 
@@ -129,8 +131,9 @@ void MicrophoneRecorder::run(std::shared_ptr<Shared> shared)
 
     const PulseLibrary& pulse = PulseLibrary::get();
     if (!pulse.problem.isEmpty())
-        return fail(
-            QStringLiteral("无法录音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。").arg(pulse.problem));
+        return fail(QCoreApplication::translate("voxlinga::Sound",
+                                                "无法录音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。")
+                        .arg(pulse.problem));
     pa_sample_spec layout{};
     layout.format = PA_SAMPLE_S16NE;
     layout.rate = kSampleRate;
@@ -142,9 +145,11 @@ void MicrophoneRecorder::run(std::shared_ptr<Shared> shared)
     pa_simple* stream =
         pulse.simpleNew(nullptr, "Voxlinga", PA_STREAM_RECORD, nullptr, "Learner", &layout, nullptr, &buffer, &error);
     if (!stream)
-        return fail(QStringLiteral("无法录音：找不到声音输入（%1）。请接上麦克风，并确认 PulseAudio 或 PipeWire "
-                                   "正在运行。")
-                        .arg(QString::fromUtf8(pulse.strerror(error))));
+        return fail(
+            QCoreApplication::translate("voxlinga::Sound",
+                                        "无法录音：找不到声音输入（%1）。请接上麦克风，并确认 PulseAudio 或 PipeWire "
+                                        "正在运行。")
+                .arg(QString::fromUtf8(pulse.strerror(error))));
     shared->report([](MicrophoneRecorder* recorder) { emit recorder->listening(); });
 
     QByteArray pcm;
@@ -159,7 +164,8 @@ void MicrophoneRecorder::run(std::shared_ptr<Shared> shared)
     while (!shared->cancelled) {
         if (pulse.simpleRead(stream, piece.data(), piece.size() * 2, &error) < 0) {
             pulse.simpleFree(stream);
-            return fail(QStringLiteral("录音时声音服务器断开了（%1）。").arg(QString::fromUtf8(pulse.strerror(error))));
+            return fail(QCoreApplication::translate("voxlinga::Sound", "录音时声音服务器断开了（%1）。")
+                            .arg(QString::fromUtf8(pulse.strerror(error))));
         }
         const auto arrived = std::chrono::steady_clock::now();
         pcm.append(reinterpret_cast<const char*>(piece.data()), qsizetype(piece.size() * 2));
@@ -195,8 +201,9 @@ void MicrophoneRecorder::run(std::shared_ptr<Shared> shared)
     if (shared->cancelled)
         return finish();
     if (!ended)
-        return fail(QStringLiteral("没有听到声音。请靠近麦克风，在按下“录音”后清楚地读出音节；"
-                                   "也请检查系统的输入设备是否选对、是否静音。"));
+        return fail(QCoreApplication::translate("voxlinga::Sound",
+                                                "没有听到声音。请靠近麦克风，在按下“录音”后清楚地读出音节；"
+                                                "也请检查系统的输入设备是否选对、是否静音。"));
     const int from = std::max(0, voiceStart - kLeadPieces);
     const QByteArray take = pcm.mid(qsizetype(from) * kPieceSamples * 2);
     shared->report([take, voiceEnded](MicrophoneRecorder* recorder) {

@@ -2,6 +2,8 @@
 
 #include "PulseLibrary.h"
 
+#include <QCoreApplication>
+
 #include <QString>
 
 #include <stdexcept>
@@ -13,7 +15,8 @@ const PulseLibrary& pulse()
 {
     const PulseLibrary& library = PulseLibrary::get();
     if (!library.problem.isEmpty())
-        throw AudioError(QStringLiteral("无法播放声音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。")
+        throw AudioError(QCoreApplication::translate(
+                             "voxlinga::Sound", "无法播放声音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。")
                              .arg(library.problem)
                              .toStdString());
     return library;
@@ -21,8 +24,9 @@ const PulseLibrary& pulse()
 
 [[noreturn]] void failMidPlay(int error)
 {
-    throw AudioError(QStringLiteral("播放音节时声音服务器断开了（%1）。请确认 PulseAudio 或 PipeWire "
-                                    "正在运行；再播放音节时会重新连接。")
+    throw AudioError(QCoreApplication::translate("voxlinga::Sound",
+                                                 "播放音节时声音服务器断开了（%1）。请确认 PulseAudio 或 PipeWire "
+                                                 "正在运行；再播放音节时会重新连接。")
                          .arg(QString::fromUtf8(pulse().strerror(error)))
                          .toStdString());
 }
@@ -58,7 +62,8 @@ void PulseOutput::open(const AudioFormat& format)
                                  &buffer, &error);
     if (!m_stream)
         throw AudioError(
-            QStringLiteral("无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。")
+            QCoreApplication::translate(
+                "voxlinga::Sound", "无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。")
                 .arg(QString::fromUtf8(library.strerror(error)))
                 .toStdString());
 }

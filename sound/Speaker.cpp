@@ -92,16 +92,10 @@ void Speaker::write(const Recording& recording, const std::function<void()>& ope
         m_framesWritten = 0;
     }
     opened();
-    // Small pieces, so that a cancel is noticed within 10 ms of sound. No more than the
-    // output's latency is written ahead of what is heard: a write the server holds back
-    // cannot be cut short, so the speaker waits before it instead, where a cancel reaches it.
-    const int framesPerPiece = std::max(1, recording.format.sampleRate / 100);
-    const qsizetype piece = qsizetype(framesPerPiece) * recording.format.bytesPerFrame();
+    // Small pieces, so that a cancel is noticed within 10 ms of sound.
+    const qsizetype piece = std::max(1, recording.format.sampleRate / 100) * recording.format.bytesPerFrame();
     const QByteArrayView pcm(recording.pcm);
     for (qsizetype at = 0; at < pcm.size() && !isCancelled(); at += piece) {
-        waitUntilAhead(m_output.latency());
-        if (isCancelled())
-            return;
         const QByteArrayView part = pcm.sliced(at, std::min(piece, pcm.size() - at));
         m_output.write(part);
         m_framesWritten += part.size() / recording.format.bytesPerFrame();

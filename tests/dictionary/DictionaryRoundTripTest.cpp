@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <sys/wait.h>
 #include <thread>
 
 namespace voxlinga::test {
@@ -166,6 +168,11 @@ TEST(DictionaryFile, WordsLoadWhenTheTableIsThereAndAFileWithoutItHasNone)
     const Words words = Words::load(dir.path("words.mdb"), "739", dictionary);
     EXPECT_EQ(words.wordCount(), 1u);
     EXPECT_THROW(Words::load(dir.path("words.mdb"), "738", dictionary), DictionaryError);
+
+    // A cancelled load is no damage, and leaves no reader helper behind.
+    const std::atomic<bool> cancelled{true};
+    EXPECT_THROW(Words::load(dir.path("words.mdb"), "739", dictionary, &cancelled), Words::LoadCancelled);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child process is left";
 }
 
 TEST(DictionaryFile, TableAndColumnNamesMatchWithoutCase)

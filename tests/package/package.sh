@@ -125,6 +125,9 @@ done
 for option in $("$bin/voxlinga" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   grep -qF -- "$option" "$work/voxlinga.txt" || fail "voxlinga.1 does not mention $option"
 done
+# The translations travel inside the program: the packed one speaks Traditional Chinese in Hong Kong.
+help_hk=$(XDG_CONFIG_HOME=$work LC_ALL=zh_HK.UTF-8 "$bin/voxlinga" --help | head -n 1)
+[ "$help_hk" = "用法：voxlinga [--help | --version]" ] || fail "voxlinga --help in zh_HK printed '$help_hk'"
 
 # --- Debian's and the desktop's validators --------------------------------------------
 desktop-file-validate "$root/usr/share/applications/voxlinga.desktop" || fail "desktop-file-validate"

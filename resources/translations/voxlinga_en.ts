@@ -1,0 +1,297 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>voxlinga::LanguageMenu</name>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface language</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::MakerLinks</name>
+    <message>
+        <source>软件用户意见或建议</source>
+        <translation> user feedback</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::PracticeWindow</name>
+    <message>
+        <source>第%1声</source>
+        <translation>Tone %1</translation>
+    </message>
+    <message>
+        <source>跟读练习</source>
+        <translation>Practice</translation>
+    </message>
+    <message>
+        <source>播放示范 (空格)</source>
+        <translation>Play model (Space)</translation>
+    </message>
+    <message>
+        <source>录我的声音 (R)</source>
+        <translation>Record me (R)</translation>
+    </message>
+    <message>
+        <source>播放我的录音 (M)</source>
+        <translation>Play my take (M)</translation>
+    </message>
+    <message>
+        <source>← 上一个</source>
+        <translation>← Previous</translation>
+    </message>
+    <message>
+        <source>下一个 →</source>
+        <translation>Next →</translation>
+    </message>
+    <message>
+        <source>重新设定我的音域</source>
+        <translation>Set my voice range again</translation>
+    </message>
+    <message>
+        <source>请说…… 说完停一下，录音会自动结束。</source>
+        <translation>Speak now… Pause when done: the recording ends by itself.</translation>
+    </message>
+    <message>
+        <source>设定音域 %1 / 3</source>
+        <translation>Voice range %1 / 3</translation>
+    </message>
+    <message>
+        <source>声音库里没有 %1 的录音，只能看到标准调形。</source>
+        <translation>The sound bank has no recording of %1: only the standard tone shape is shown.</translation>
+    </message>
+    <message>
+        <source>无法分析音高：%1</source>
+        <translation>Cannot analyse the pitch: %1</translation>
+    </message>
+    <message>
+        <source>正在打开录音……</source>
+        <translation>Opening the microphone…</translation>
+    </message>
+    <message>
+        <source>先认识你的音域：请依次读出 詩 si1、試 si3、時 si4，每读一个按一次“录我的声音”。</source>
+        <translation>First, your voice range: say 詩 si1, 試 si3 and 時 si4 in turn, pressing &quot;Record me&quot; before each.</translation>
+    </message>
+    <message>
+        <source>音域未能保存：%1</source>
+        <translation>Your voice range was not saved: %1</translation>
+    </message>
+    <message>
+        <source>听到了声音，但没有听到清楚的元音（太短或只有噪音）。请再读一次，把元音拉长一点。</source>
+        <translation>A sound was heard, but no clear vowel (too short, or only noise). Please say it again, holding the vowel a little longer.</translation>
+    </message>
+    <message>
+        <source>好。下一个：请读 %1 %2。</source>
+        <translation>Good. Next, please say %1 %2.</translation>
+    </message>
+    <message>
+        <source>你的音域已记下：%1 Hz 到 %2 Hz。现在可以跟读了。</source>
+        <translation>Your voice range is noted: %1 Hz to %2 Hz. You can practise now.</translation>
+    </message>
+    <message>
+        <source>听到 %1 —— 对了！</source>
+        <translation>Heard %1: right!</translation>
+    </message>
+    <message>
+        <source>听到 %1，应该是 %2。</source>
+        <translation>Heard %1; it should be %2.</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::Sound</name>
+    <message>
+        <source>录音没有结束：声音服务器没有响应。请确认 PulseAudio 或 PipeWire 正在运行，再试一次。</source>
+        <translation>The recording did not end: the sound server does not answer. Please check that PulseAudio or PipeWire is running, then try again.</translation>
+    </message>
+    <message>
+        <source>无法录音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。</source>
+        <translation>Cannot record: the PulseAudio client library could not be loaded (%1). Please install libpulse0.</translation>
+    </message>
+    <message>
+        <source>无法录音：找不到声音输入（%1）。请接上麦克风，并确认 PulseAudio 或 PipeWire 正在运行。</source>
+        <translation>Cannot record: no sound input found (%1). Please plug in a microphone and check that PulseAudio or PipeWire is running.</translation>
+    </message>
+    <message>
+        <source>录音时声音服务器断开了（%1）。</source>
+        <translation>The sound server went away while recording (%1).</translation>
+    </message>
+    <message>
+        <source>没有听到声音。请靠近麦克风，在按下“录音”后清楚地读出音节；也请检查系统的输入设备是否选对、是否静音。</source>
+        <translation>Nothing was heard. Please come closer to the microphone and say the syllable clearly after pressing &quot;Record me&quot;; also check that the right input device is chosen and not muted.</translation>
+    </message>
+    <message>
+        <source>无法播放声音：PulseAudio 客户端库未能载入（%1）。请安装 libpulse0。</source>
+        <translation>Cannot play sound: the PulseAudio client library could not be loaded (%1). Please install libpulse0.</translation>
+    </message>
+    <message>
+        <source>播放音节时声音服务器断开了（%1）。请确认 PulseAudio 或 PipeWire 正在运行；再播放音节时会重新连接。</source>
+        <translation>The sound server went away while playing a syllable (%1). Please check that PulseAudio or PipeWire is running; the next syllable played connects again.</translation>
+    </message>
+    <message>
+        <source>无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。</source>
+        <translation>Cannot play sound: the sound server does not answer (%1). Please check that PulseAudio or PipeWire is running.</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::TForm1</name>
+    <message>
+        <source>系统数据库文件损坏，请重新安装软件！</source>
+        <translation>The program&apos;s database is damaged. Please reinstall the program!</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>Voxlinga</translation>
+    </message>
+    <message>
+        <source>无法播放声音</source>
+        <translation>Cannot play sound</translation>
+    </message>
+    <message>
+        <source>文本转换</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>朗读全文         </source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>退出            </source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>停止朗读</source>
+        <translation>Stop reading</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>意见或建议</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>访问作者网站    </source>
+        <translation>Author&apos;s web site</translation>
+    </message>
+    <message>
+        <source>跟读练习</source>
+        <translation>Practice</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>朗读全文</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>请在此输入需要发音的文字。</source>
+        <translation>Type or paste the Chinese text to hear here.</translation>
+    </message>
+    <message>
+        <source>发音列表</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>转换已取消</source>
+        <translation>Conversion cancelled</translation>
+    </message>
+    <message>
+        <source>正在转换… %1%（F6 取消）</source>
+        <translation>Converting %1%, F6 stops</translation>
+    </message>
+    <message>
+        <source>转换失败</source>
+        <translation>Conversion failed</translation>
+    </message>
+    <message>
+        <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
+        <translation>The dictionary&apos;s word table is damaged: each character is now annotated and read on its own. Please reinstall the program!</translation>
+    </message>
+    <message>
+        <source>正常速度</source>
+        <translation>Normal speed</translation>
+    </message>
+    <message>
+        <source>慢速</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>朗读速度</source>
+        <translation>Reading speed</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::TFrm_About</name>
+    <message>
+        <source>关于Voxlinga</source>
+        <translation>About Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件名称 : Voxlinga</source>
+        <translation>Program : Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件性质 : 免费软件</source>
+        <translation>Licence : freeware</translation>
+    </message>
+    <message>
+        <source>软件版本 : </source>
+        <translation>Version : </translation>
+    </message>
+    <message>
+        <source>软件作者 : </source>
+        <translation>Author : </translation>
+    </message>
+    <message>
+        <source>作者邮箱 : </source>
+        <translation>E-mail : </translation>
+    </message>
+    <message>
+        <source>作者网站 : </source>
+        <translation>Web site : </translation>
+    </message>
+    <message>
+        <source>真人录音 : 「粵音資料集叢」</source>
+        <translation>Voices : 「粵音資料集叢」</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::VoxlingaApplication</name>
+    <message>
+        <source>发生了未知错误</source>
+        <translation>An unknown error occurred</translation>
+    </message>
+    <message>
+        <source>usage: voxlinga [--help | --version]
+
+Teaches Cantonese pronunciation: paste Chinese text, press F2 to see every
+character with its Jyutping syllables, press a button to hear a reading,
+press F5 to hear the whole text. Without options it opens its window.
+
+  --help     print this help and exit
+  --version  print the version and exit
+
+The manual: man voxlinga
+</source>
+        <translation>usage: voxlinga [--help | --version]
+
+Teaches Cantonese pronunciation: paste Chinese text, press F2 to see every
+character with its Jyutping syllables, press a button to hear a reading,
+press F5 to hear the whole text. Without options it opens its window.
+
+  --help     print this help and exit
+  --version  print the version and exit
+
+The manual: man voxlinga
+</translation>
+    </message>
+</context>
+</TS>
