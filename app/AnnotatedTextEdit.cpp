@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -283,7 +284,22 @@ void AnnotatedTextEdit::mousePressEvent(QMouseEvent* event)
         --position;
     event->accept();
     // Each paragraph end is a cut, one character that the annotated text does not hold.
-    emit characterCtrlClicked(position - document()->findBlock(position).blockNumber());
+    const qsizetype runPosition = position - document()->findBlock(position).blockNumber();
+    if (event->modifiers() & Qt::ShiftModifier)
+        emit characterCtrlShiftClicked(runPosition);
+    else
+        emit characterCtrlClicked(runPosition);
+}
+
+std::pair<qsizetype, qsizetype> AnnotatedTextEdit::selectedRange() const
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return {0, 0};
+    const auto runPosition = [this](int position) {
+        return qsizetype(position) - document()->findBlock(position).blockNumber();
+    };
+    return {runPosition(selection.selectionStart()), runPosition(selection.selectionEnd())};
 }
 
 QMimeData* AnnotatedTextEdit::createMimeDataFromSelection() const
@@ -398,6 +414,97 @@ void AnnotatedTextEdit::forgetUndoneMendings()
     m_mendings.erase(std::remove_if(m_mendings.begin(), m_mendings.end(),
                                     [steps](const auto& mending) { return mending.second >= steps; }),
                      m_mendings.end());
+}
+
+namespace {
+
+// A paragraph's marks are those of its text's revision stored as its user state: an edit or a
+// new cut gives the paragraph a new revision, and its marks are asked for again.
+constexpr int kUnmarked = -1;
+
+} // namespace
+
+void AnnotatedTextEdit::setMarks(MarkSource source)
+{
+    const bool hadMarks = bool(m_marks);
+    m_marks = std::move(source);
+    if (hadMarks) {
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            if (block.userState() != kUnmarked) {
+                block.setUserState(kUnmarked);
+                setParagraphMarks(block, {});
+            }
+        }
+    }
+    viewport()->update();
+}
+
+void AnnotatedTextEdit::setParagraphMarks(QTextBlock block, const std::vector<Mark>& marks)
+{
+    QTextLayout* layout = block.layout();
+    if (!layout || (marks.empty() && layout->formats().isEmpty()))
+        return;
+    // Colours only: the font stays, so every glyph keeps its place and every line its length.
+    QTextCharFormat inContext;
+    inContext.setForeground(QColor(0xA0, 0x10, 0x10));
+    QTextCharFormat rare;
+    rare.setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+    const qsizetype paragraphStart = qsizetype(block.position()) - block.blockNumber();
+    QList<QTextLayout::FormatRange> ranges;
+    ranges.reserve(qsizetype(marks.size()));
+    for (const Mark& mark : marks) {
+        const qsizetype start = std::max(mark.start, paragraphStart);
+        const qsizetype end = std::min(mark.start + mark.length, paragraphStart + block.length() - 1);
+        if (start < end)
+            ranges.append({int(start - paragraphStart), int(end - start), mark.rare ? rare : inContext});
+    }
+    layout->setFormats(ranges);
+    // As a syntax highlighter does: the paragraph drawn again, with no change to the text told.
+    document()->markContentsDirty(block.position(), block.length());
+}
+
+void AnnotatedTextEdit::markVisibleParagraphs()
+{
+    std::vector<Mark> marks;
+    const QPointF offset = contentOffset();
+    const int bottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() > bottom)
+            break;
+        if (block.userState() == block.revision())
+            continue;
+        const qsizetype start = qsizetype(block.position()) - block.blockNumber();
+        marks.clear();
+        m_marks(start, start + block.length() - 1, marks);
+        block.setUserState(block.revision());
+        setParagraphMarks(block, marks);
+    }
+}
+
+std::vector<AnnotatedTextEdit::Mark> AnnotatedTextEdit::marksShown(qsizetype from, qsizetype to) const
+{
+    std::vector<Mark> shown;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const qsizetype start = qsizetype(block.position()) - block.blockNumber();
+        if (start >= to)
+            break;
+        if (start + block.length() - 1 <= from || !block.layout())
+            continue;
+        const QColor muted = palette().color(QPalette::Disabled, QPalette::Text);
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            const qsizetype at = start + range.start;
+            if (at + range.length > from && at < to)
+                shown.push_back({at, range.length, range.format.foreground().color() == muted});
+        }
+    }
+    return shown;
+}
+
+void AnnotatedTextEdit::paintEvent(QPaintEvent* event)
+{
+    if (m_marks)
+        markVisibleParagraphs();
+    QPlainTextEdit::paintEvent(event);
 }
 
 void AnnotatedTextEdit::resizeEvent(QResizeEvent* event)

@@ -63,10 +63,30 @@ public:
     // scrolls them into view, leaving the text, the caret and the selection as they are;
     // a length of 0 takes the mark away.
     void setSpokenRange(qsizetype start, qsizetype length);
+    // A stretch of the annotated text drawn in a colour of its own: the annotation of a reading
+    // in context, or of a rare reading. Only the colour changes: the text, its copy and its
+    // lines stay as they are.
+    struct Mark {
+        qsizetype start;
+        qsizetype length;
+        bool rare;
+    };
+    // Appends the marks that meet characters [from, to) of the annotated text.
+    using MarkSource = std::function<void(qsizetype from, qsizetype to, std::vector<Mark>& marks)>;
+    // Marks the text from `source`, asked only for the paragraphs as they come into view, so
+    // that a book costs no more than a page; none takes every mark away.
+    void setMarks(MarkSource source);
+    // The marks drawn on characters [from, to) of the annotated text so far, as given.
+    std::vector<Mark> marksShown(qsizetype from, qsizetype to) const;
+
+    // The selection as characters [first, end) of the annotated text; empty without one.
+    std::pair<qsizetype, qsizetype> selectedRange() const;
 
 signals:
     // Ctrl+click: the position in the annotated text of the character clicked.
     void characterCtrlClicked(qsizetype position);
+    // Ctrl+Shift+click: the same, for hearing the word the character belongs to.
+    void characterCtrlShiftClicked(qsizetype position);
     // The text changed: edited, or replaced by a new one.
     void annotatedTextChanged();
 
@@ -78,6 +98,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     qreal wrapWidth() const;
@@ -94,6 +115,10 @@ private:
     bool isMendedAt(int undoSteps, bool after) const;
     void forgetUndoneMendings();
 
+    void markVisibleParagraphs();
+    void setParagraphMarks(QTextBlock block, const std::vector<Mark>& marks);
+
+    MarkSource m_marks;
     qreal m_wrappedAt = -1; // the width the cuts were made for
     bool m_mending = false;
     bool m_mendPending = false;

@@ -43,6 +43,8 @@ QVariant PronunciationModel::data(const QModelIndex& index, int role) const
         return m_syllables[pronunciation.syllable];
     case InContextRole:
         return pronunciation.inContext;
+    case RareRole:
+        return pronunciation.rare;
     default:
         return {};
     }
@@ -61,6 +63,9 @@ void PronunciationButtonDelegate::paint(QPainter* painter, const QStyleOptionVie
         button.palette.setColor(QPalette::Button, option.palette.color(QPalette::Highlight));
         button.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::HighlightedText));
     }
+    if (index.row() != m_highlightedRow && index.data(PronunciationModel::RareRole).toBool())
+        // A rare reading: still a button that plays, its caption muted.
+        button.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::Disabled, QPalette::ButtonText));
     button.state = QStyle::State_Enabled;
     button.state |= index.row() == m_pressedRow ? QStyle::State_Sunken : QStyle::State_Raised;
     // The current button of a focused list shows the style's focus frame, as a button would.

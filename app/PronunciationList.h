@@ -18,6 +18,7 @@ public:
     enum Roles {
         SyllableRole = Qt::UserRole + 1,
         InContextRole, // true for the reading this occurrence takes in its word (or alone)
+        RareRole,      // true for a reading after the main one that no word uses: shown muted
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -27,6 +28,7 @@ public:
     void clear();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    const OutputVector<Pronunciation>& pronunciations() const { return m_pronunciations; }
 
 private:
     OutputVector<Pronunciation> m_pronunciations;

@@ -9,6 +9,7 @@
 #include "PracticeWindow.h"
 #include "ProgramFolder.h"
 #include "PronunciationList.h"
+#include "ReadingPace.h"
 #include "SnappingSplitter.h"
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
@@ -16,6 +17,7 @@
 #include "WindowManagerHints.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,6 +30,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -137,7 +140,7 @@ TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* 
 
 TForm1::TForm1(PendingInstallation installation, const QString& programDir, const QString& settingsPath,
                QWidget* parent)
-    : QMainWindow(parent), m_programDir(programDir), m_settingsIni(settingsPath),
+    : QMainWindow(parent), m_programDir(programDir), m_settingsIni(settingsPath), m_readingSettings(settingsPath),
       m_pendingStartup(std::move(installation))
 {
     // The dictionary loads while the widgets are built; FormCreate waits for it.
@@ -206,6 +209,18 @@ void TForm1::createActions()
     connect(m_N5, &QAction::triggered, this, &TForm1::N5Click);
     connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
     connect(m_N12, &QAction::triggered, this, &TForm1::N12Click);
+    // The reading speed, one of two, as last chosen.
+    m_N14 = makeAction(this, "N14", tr("正常速度"));
+    m_N15 = makeAction(this, "N15", tr("慢速"));
+    auto* speeds = new QActionGroup(this);
+    for (QAction* speed : {m_N14, m_N15}) {
+        speed->setCheckable(true);
+        speeds->addAction(speed);
+    }
+    m_pace = m_readingSettings.readSpeed() == ReadingSettings::Speed::Slow ? Pace::Slow : Pace::Reading;
+    (m_pace == Pace::Slow ? m_N15 : m_N14)->setChecked(true);
+    connect(m_N14, &QAction::triggered, this, [this] { choosePace(Pace::Reading); });
+    connect(m_N15, &QAction::triggered, this, [this] { choosePace(Pace::Slow); });
     // Esc while a large text converts cancels the conversion instead of ending the program.
     m_N10->installEventFilter(this);
 }
@@ -219,6 +234,10 @@ void TForm1::createMenu()
     n1->addAction(m_N7);
     n1->addAction(m_N8);
     n1->addAction(m_N11);
+    QMenu* n13 = n1->addMenu(tr("朗读速度"));
+    n13->setObjectName(QStringLiteral("N13"));
+    n13->addAction(m_N14);
+    n13->addAction(m_N15);
     n1->addAction(m_N12);
     n1->addSeparator()->setObjectName(QStringLiteral("N9"));
     n1->addAction(m_N10);
@@ -260,6 +279,19 @@ void TForm1::createToolBar(QWidget* client)
     };
     m_TB_Transfer = addButton("TB_Transfer", m_N7, tr("文本转换"), QStringLiteral(":/toolbar/convert.png"));
     m_TB_Read = addButton("TB_Read", m_N8, tr("朗读全文"), QStringLiteral(":/toolbar/read.png"));
+    // Stop has a button of its own rather than the menu's action: F6 and the menu also cancel a
+    // conversion, when no sound plays and the button is disabled.
+    m_TB_Stop = new QToolButton(m_toolBar1);
+    m_TB_Stop->setObjectName(QStringLiteral("TB_Stop"));
+    m_TB_Stop->setText(tr("停止朗读"));
+    m_TB_Stop->setToolTip(m_N11->text());
+    m_TB_Stop->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
+    m_TB_Stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_TB_Stop->setAutoRaise(true);
+    m_TB_Stop->setFixedSize(91, 38);
+    m_TB_Stop->setEnabled(false);
+    connect(m_TB_Stop, &QToolButton::clicked, this, &TForm1::N11Click);
+    m_toolBar1->addWidget(m_TB_Stop);
 }
 
 void TForm1::createPanels(QWidget* client)
@@ -281,6 +313,7 @@ void TForm1::createPanels(QWidget* client)
     m_memTop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memTop->setMinimumHeight(kLeastBoxHeight);
     keepLongParagraphLayouts(m_memTop);
+    connect(m_memTop->document(), &QTextDocument::contentsChanged, this, [this] { ++m_memTopChanges; });
     m_memTop->setPlainText(tr("请在此输入需要发音的文字。"));
 
     m_memo2 = new AnnotatedTextEdit(m_splitter1);
@@ -319,7 +352,13 @@ void TForm1::createPanels(QWidget* client)
     connect(m_scrollBox1, &PronunciationListView::buttonClicked, this, &TForm1::SoundButtonClick);
 
     connect(m_memo2, &AnnotatedTextEdit::characterCtrlClicked, this, &TForm1::Memo2CtrlClick);
-    connect(m_memo2, &AnnotatedTextEdit::annotatedTextChanged, this, [this] { m_memo2Edited = true; });
+    connect(m_memo2, &AnnotatedTextEdit::characterCtrlShiftClicked, this, &TForm1::Memo2CtrlShiftClick);
+    connect(m_memo2, &AnnotatedTextEdit::annotatedTextChanged, this, [this] {
+        // Where the text was edited its places are no longer known, nor its marks.
+        if (!m_memo2Edited)
+            m_memo2->setMarks({});
+        m_memo2Edited = true;
+    });
 
     // Tab and Shift+Tab go round the input, the annotated text and the buttons.
     m_memTop->setTabChangesFocus(true);
@@ -462,6 +501,7 @@ void TForm1::TB_TransferClick()
         return;
     }
     const QString text = m_memTop->toPlainText();
+    const quint64 changes = m_memTopChanges;
     // The old results go before the new ones come, whatever happens in between.
     m_memo2->clear();
     m_readAllRequests.clear();
@@ -469,6 +509,7 @@ void TForm1::TB_TransferClick()
     m_places = {};
     m_scrollBox1->pronunciationModel()->clear();
     showConversion(convertText(text, m_dictionary, words()), {});
+    m_convertedChanges = changes;
 }
 
 void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::PreparedText text)
@@ -485,6 +526,21 @@ void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::Prepared
     m_scrollBox1->pronunciationModel()->setPronunciations(std::move(result.pronunciations), result.places.syllables);
     m_places = std::move(result.places);
     m_scrollBox1->scrollToTop();
+    // The annotation of each reading in context drawn in a colour of its own, as the buttons are
+    // bold, and of each rare reading muted, as its button is.
+    m_memo2->setMarks([this](qsizetype from, qsizetype to, std::vector<AnnotatedTextEdit::Mark>& marks) {
+        const auto& starts = m_places.annotationStarts;
+        const auto& pronunciations = m_scrollBox1->pronunciationModel()->pronunciations();
+        auto row =
+            std::size_t(std::upper_bound(starts.begin(), starts.end(), std::uint32_t(std::max<qsizetype>(from, 0))) -
+                        starts.begin());
+        row = row > 0 ? row - 1 : 0;
+        for (; row < starts.size() && qsizetype(starts[row]) < to && row < pronunciations.size(); ++row) {
+            if (pronunciations[row].inContext || pronunciations[row].rare)
+                marks.push_back(
+                    {qsizetype(starts[row]), annotationLength(std::uint32_t(row)), pronunciations[row].rare});
+        }
+    });
 }
 
 void TForm1::startConversion(QString text)
@@ -497,8 +553,8 @@ void TForm1::startConversion(QString text)
     m_conversionStop = stop;
     const quint64 conversion = ++m_conversionNumber;
     showConversionProgress(conversion, 0);
-    m_conversionThread.start([this, stop, conversion, text = std::move(text), words = m_pendingWords,
-                              settings = m_memo2->textSettings(), home = thread()]() mutable {
+    m_conversionThread.start([this, stop, conversion, changes = m_memTopChanges, text = std::move(text),
+                              words = m_pendingWords, settings = m_memo2->textSettings(), home = thread()]() mutable {
         int told = 0;
         const auto carryOn = [this, &stop, conversion, &told](double done) {
             if (stop->load())
@@ -529,8 +585,9 @@ void TForm1::startConversion(QString text)
             auto converted = std::make_shared<ConvertedText>(ConvertedText{std::move(result), std::move(prepared)});
             QMetaObject::invokeMethod(
                 this,
-                [this, conversion, converted = std::move(converted)] {
-                    finishConversion(conversion, std::move(*converted));
+                [this, conversion, changes, converted = std::move(converted)] {
+                    if (finishConversion(conversion, std::move(*converted)))
+                        m_convertedChanges = changes;
                 },
                 Qt::QueuedConnection);
         } catch (...) {
@@ -547,14 +604,15 @@ void TForm1::showConversionProgress(quint64 conversion, int percent)
         m_statusBar1->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
 }
 
-void TForm1::finishConversion(quint64 conversion, ConvertedText converted)
+bool TForm1::finishConversion(quint64 conversion, ConvertedText converted)
 {
     if (conversion != m_conversionNumber || !isConverting())
-        return; // cancelled meanwhile: dropped, the boxes stay as they are
+        return false; // cancelled meanwhile: dropped, the boxes stay as they are
     m_conversionStop.reset();
     m_statusBar1->setPanelText(kProgressPanel, QString());
     showConversion(std::move(converted.result), std::move(converted.text));
     emit conversionEnded(true);
+    return true;
 }
 
 void TForm1::failConversion(quint64 conversion, const std::exception_ptr& error)
@@ -580,11 +638,12 @@ void TForm1::cancelConversion(const QString& note)
 void TForm1::followReadAll(quint64 request, int index)
 {
     // Only the read-all of what is on screen is followed; a button press is not.
-    if (!m_readAllRequests.contains(request) || index < 0 ||
-        static_cast<std::size_t>(index) >= m_places.playList.size())
+    const auto followed = m_readAllRequests.constFind(request);
+    const std::size_t entry = followed == m_readAllRequests.cend() ? 0 : *followed + std::size_t(std::max(index, 0));
+    if (followed == m_readAllRequests.cend() || index < 0 || entry >= m_places.playList.size())
         showSpokenCharacter(-1);
     else
-        showSpokenCharacter(index);
+        showSpokenCharacter(int(entry));
 }
 
 void TForm1::showSpokenCharacter(int playListIndex)
@@ -640,19 +699,33 @@ void TForm1::Memo2CtrlClick(qsizetype position)
     }
     if (syllable.isEmpty())
         return;
-    player().playSyllable(syllable);
+    soundRequested(player().playSyllable(syllable));
     if (row >= 0)
         m_scrollBox1->scrollTo(m_scrollBox1->model()->index(int(row), 0));
+}
+
+void TForm1::Memo2CtrlShiftClick(qsizetype position)
+{
+    // Where the user has edited the annotated text the words are no longer known: the annotation alone.
+    const qsizetype row = m_memo2Edited ? -1 : m_places.pronunciationAt(position);
+    if (row < 0) {
+        Memo2CtrlClick(position);
+        return;
+    }
+    const auto [first, end] = m_places.wordAround(m_places.playListIndexOf(std::uint32_t(row)));
+    readEntries(first, end);
 }
 
 void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
 {
     m_player = std::move(player);
     connect(m_player.get(), &SyllablePlayer::playbackFailed, this, [this](const QString& message) {
+        setSounding(false);
         showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(), message});
     });
     // After that message, each press that cannot sound says so where it does not stop the learner.
     connect(m_player.get(), &SyllablePlayer::playbackFailedAgain, this, [this](const QString& message) {
+        setSounding(false);
         m_statusBar1->setPanelText(kProgressPanel, tr(kSoundFailedNote));
         m_statusBar1->setToolTip(message);
     });
@@ -663,7 +736,22 @@ void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
         }
     });
     connect(m_player.get(), &SyllablePlayer::syllableStarted, this, &TForm1::followReadAll);
-    connect(m_player.get(), &SyllablePlayer::playbackIdle, this, [this] { showSpokenCharacter(-1); });
+    connect(m_player.get(), &SyllablePlayer::playbackIdle, this, [this] {
+        showSpokenCharacter(-1);
+        setSounding(false);
+    });
+}
+
+quint64 TForm1::soundRequested(quint64 request)
+{
+    if (request != 0)
+        setSounding(true);
+    return request;
+}
+
+void TForm1::setSounding(bool sounding)
+{
+    m_TB_Stop->setEnabled(sounding);
 }
 
 SyllablePlayer& TForm1::player()
@@ -676,8 +764,83 @@ SyllablePlayer& TForm1::player()
 
 void TForm1::TB_ReadClick()
 {
-    if (!m_places.playList.empty())
-        m_readAllRequests.insert(player().playAll(playList()));
+    // A selection in either box reads only its characters, the box with the focus first.
+    const auto lower = m_memo2->selectedRange();
+    const QTextCursor upper = m_memTop->textCursor();
+    const bool lowerFirst = !m_memTop->hasFocus();
+    for (int turn = 0; turn < 2; ++turn) {
+        if ((turn == 0) == lowerFirst && lower.second > lower.first) {
+            if (!m_memo2Edited) {
+                const auto [first, end] = m_places.entriesInAnnotations(lower.first, lower.second);
+                readEntries(first, end);
+            } else {
+                // Where the text was edited only what it says is known: each syllable selected, as written.
+                static const QRegularExpression written(QStringLiteral("\\(([^()]+)\\)"));
+                QStringList names;
+                const QString selected = m_memo2->annotatedText().mid(lower.first, lower.second - lower.first);
+                for (auto found = written.globalMatch(selected); found.hasNext();)
+                    names << found.next().captured(1);
+                soundRequested(player().playAll(names, m_pace));
+            }
+            return;
+        }
+        if ((turn == 0) != lowerFirst && upper.hasSelection()) {
+            // The box's text as it was converted: the play list's places in it are known.
+            if (m_convertedChanges == m_memTopChanges && !isConverting()) {
+                const auto [first, end] = m_places.entriesInText(upper.selectionStart(), upper.selectionEnd());
+                readEntries(first, end);
+            } else {
+                soundRequested(
+                    player().playAll(upperSelectionPlayList(upper.selectionStart(), upper.selectionEnd()), m_pace));
+            }
+            return;
+        }
+    }
+    readEntries(0, m_places.playList.size());
+}
+
+void TForm1::readEntries(std::size_t first, std::size_t end)
+{
+    if (first >= end)
+        return;
+    QStringList names;
+    names.reserve(qsizetype(end - first));
+    for (std::size_t entry = first; entry < end; ++entry)
+        names.append(m_places.syllables[m_places.playList[entry]]);
+    if (const quint64 request = soundRequested(player().playAll(names, m_pace)))
+        m_readAllRequests.insert(request, first);
+}
+
+QStringList TForm1::upperSelectionPlayList(qsizetype from, qsizetype to)
+{
+    // The whole text converted afresh for its context, unless it is a book, when the selection
+    // is read on its own.
+    QString text = m_memTop->toPlainText();
+    if (text.size() >= kLargeText) {
+        text = text.mid(from, to - from);
+        from = 0;
+        to = text.size();
+    }
+    const ConversionResult converted = convertText(text, m_dictionary, words());
+    const auto [first, end] = converted.places.entriesInText(from, to);
+    QStringList names;
+    for (std::size_t entry = first; entry < end; ++entry)
+        names.append(converted.places.syllables[converted.places.playList[entry]]);
+    return names;
+}
+
+void TForm1::choosePace(Pace pace)
+{
+    m_pace = pace;
+    (pace == Pace::Slow ? m_N15 : m_N14)->setChecked(true);
+    try {
+        m_readingSettings.writeSpeed(pace == Pace::Slow ? ReadingSettings::Speed::Slow
+                                                        : ReadingSettings::Speed::Normal);
+    } catch (const std::exception& error) {
+        // The speed still applies until the program ends.
+        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
+                           QString::fromUtf8(error.what()) + QStringLiteral("。")});
+    }
 }
 
 void TForm1::N11Click()
@@ -687,12 +850,13 @@ void TForm1::N11Click()
         return;
     m_player->stop();
     showSpokenCharacter(-1);
+    setSounding(false);
 }
 
 void TForm1::SoundButtonClick(int row)
 {
     m_practiceRow = row;
-    player().playSyllable(m_scrollBox1->syllableAt(row));
+    soundRequested(player().playSyllable(m_scrollBox1->syllableAt(row)));
 }
 
 void TForm1::N12Click()

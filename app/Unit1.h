@@ -5,11 +5,12 @@
 #include "Dictionary.h"
 #include "InstallationSettings.h"
 #include "PositionSettings.h"
+#include "ReadingSettings.h"
 #include "Words.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -28,6 +29,7 @@ class QToolButton;
 
 namespace voxlinga {
 
+enum class Pace; // ReadingPace.h
 class PronunciationListView;
 class StatusBar;
 class SyllablePlayer;
@@ -89,6 +91,8 @@ public slots:
     void N12Click(); // N12: 跟读练习, opens the practice window on the syllable last played or selected
     // Ctrl+click in Memo2: speaks the annotation clicked, or on its character what read-all says there.
     void Memo2CtrlClick(qsizetype position);
+    // Ctrl+Shift+click in Memo2: speaks the word that the character clicked belongs to, as read-all does.
+    void Memo2CtrlShiftClick(qsizetype position);
     void SoundButtonClick(int row);
     void N3Click();  // N3: 关于, shows an About window
     void N5Click();  // N5: 意见或建议, mails the maker
@@ -117,7 +121,7 @@ private:
     };
     void startConversion(QString text);
     void showConversionProgress(quint64 conversion, int percent);
-    void finishConversion(quint64 conversion, ConvertedText converted);
+    bool finishConversion(quint64 conversion, ConvertedText converted); // false when it was dropped
     // A conversion that failed ends, and its error is shown as any error a command meets.
     void failConversion(quint64 conversion, const std::exception_ptr& error);
     // Stops the conversion that runs, if any: the boxes stay as they are.
@@ -137,9 +141,21 @@ private:
     void followReadAll(quint64 request, int index);
     void showSpokenCharacter(int playListIndex);
     qsizetype annotationLength(std::uint32_t row) const;
+    // The tool bar's stop button follows whether sound is asked for or heard.
+    quint64 soundRequested(quint64 request);
+    void setSounding(bool sounding);
+    // The learner chose a reading speed: kept for the next start.
+    void choosePace(Pace pace);
+    // Read-all of play list entries [first, end) of the conversion on screen, followed in both boxes.
+    void readEntries(std::size_t first, std::size_t end);
+    // What a selection in the upper box edited since its conversion reads: its characters as the
+    // whole box's text now reads them.
+    QStringList upperSelectionPlayList(qsizetype from, qsizetype to);
 
     QString m_programDir;
     PositionSettings m_settingsIni;
+    ReadingSettings m_readingSettings; // the reading speed, in the same file
+    Pace m_pace;                       // how read-all, a selection and a word are read, as last chosen
     InstallationSettings m_installation;
     Dictionary m_dictionary;
     std::shared_future<Words> m_pendingWords; // loads after the window shows, off the start-up path
@@ -149,8 +165,12 @@ private:
     ReadAllPlaces m_places; // the last conversion's play list and where its annotations lie
     std::unique_ptr<SyllablePlayer> m_player;
     bool m_startupFailed = false;
-    QSet<quint64> m_readAllRequests; // the read-alls of the conversion on screen, which are followed
-    bool m_memo2Edited = false;      // Memo2 no longer holds the conversion's text as it was made
+    // The read-alls of the conversion on screen, which are followed, and the play list entry each begins at.
+    QHash<quint64, std::size_t> m_readAllRequests;
+    // Changes of the upper box's text, and how many there had been when the text on screen was converted.
+    quint64 m_memTopChanges = 0;
+    quint64 m_convertedChanges = ~quint64{0};
+    bool m_memo2Edited = false; // Memo2 no longer holds the conversion's text as it was made
     PendingInstallation m_pendingStartup;
 
     QAction* m_N7 = nullptr;  // N7: 文本转换, F2 and TB_Transfer: convert the text
@@ -161,9 +181,12 @@ private:
     QAction* m_N5 = nullptr;  // N5: 意见或建议, mail the maker
     QAction* m_N6 = nullptr;  // N6: 访问作者网站, open the maker's web site
     QAction* m_N12 = nullptr; // N12: 跟读练习, F7: the practice window
+    QAction* m_N14 = nullptr; // N14: 正常速度, read-all at the reading pace
+    QAction* m_N15 = nullptr; // N15: 慢速, read-all each syllable half as long again
     QToolBar* m_toolBar1 = nullptr;
     QToolButton* m_TB_Transfer = nullptr;
     QToolButton* m_TB_Read = nullptr;
+    QToolButton* m_TB_Stop = nullptr; // 停止朗读: stops the sound, usable only while sound plays
     QPlainTextEdit* m_memTop = nullptr;
     QSplitter* m_splitter1 = nullptr;
     AnnotatedTextEdit* m_memo2 = nullptr;

@@ -51,6 +51,7 @@ struct CharacterResult {
     char32_t character = 0;
     QString annotations; // all its annotations, in store order
     std::vector<std::uint32_t> syllables;
+    std::vector<bool> rare; // per reading: one after the main reading that no word uses
 };
 
 class CharacterCache {
@@ -59,6 +60,9 @@ public:
         : m_dictionary(dictionary), m_syllables(syllables), m_slots(65536, &m_notLookedUp)
     {
     }
+
+    // The words that tell a rare reading from one in use; none marks no reading rare.
+    void setWords(const Words& words) { m_words = &words; }
 
     // The character's contribution, or nullptr when it has no readings.
     const CharacterResult* lookup(char32_t character)
@@ -95,6 +99,9 @@ private:
         CharacterResult result;
         result.character = character;
         for (const std::string& reading : readings) {
+            const auto position = static_cast<std::uint32_t>(result.syllables.size());
+            result.rare.push_back(position > 0 && m_words && !m_words->empty() &&
+                                  !m_words->usesReading(character, position));
             result.syllables.push_back(syllableIndex(reading));
             appendAnnotation(result.annotations, character, m_syllables[result.syllables.back()]);
         }
@@ -103,6 +110,7 @@ private:
     }
 
     const Dictionary& m_dictionary;
+    const Words* m_words = nullptr;
     QStringList& m_syllables;
     std::unordered_map<std::string, std::uint32_t> m_syllableIndex;
     // A member, not a function-local static, which would be checked for its initialisation
@@ -117,7 +125,9 @@ private:
 struct FoundCharacter {
     const CharacterResult* character;
     bool followsPrevious;              // nothing stands between it and the found character before it
+    const QChar* at;                   // where it stands in the text
     std::uint32_t contextSyllable = 0; // its reading in context, into ReadAllPlaces::syllables
+    bool startsWord = true;            // the first character of its word, or one read alone
 };
 
 // Every character of text that has readings, in text order. What code page 936 writes as
@@ -140,7 +150,7 @@ std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar
         if (QChar::isHighSurrogate(character) && c != end && c->isLowSurrogate())
             character = QChar::surrogateToUcs4(static_cast<char16_t>(character), (c++)->unicode());
         if (const CharacterResult* result = cache.lookup(character)) {
-            found.push_back({result, start == previousEnd});
+            found.push_back({result, start == previousEnd, start});
             previousEnd = c;
         }
     }
@@ -197,6 +207,7 @@ public:
                 found.contextSyllable = positions[k] != Words::kNotAReading
                                             ? found.character->syllables[positions[k]]
                                             : m_cache.syllableIndex(m_words.syllable(word, k));
+                found.startsWord = k == 0;
             }
             i += m_size[i];
         }
@@ -235,13 +246,14 @@ void readInContext(std::vector<FoundCharacter>& found, const Words& words, Chara
 // for a large text): its characters found and read in context, its syllables numbered
 // within the part until it is written into the result.
 struct TextPart {
-    TextPart(const QChar* begin, const QChar* end, const Dictionary& dictionary)
-        : textBegin(begin), textEnd(end), cache(dictionary, syllables)
+    TextPart(const QChar* origin, const QChar* begin, const QChar* end, const Dictionary& dictionary)
+        : textOrigin(origin), textBegin(begin), textEnd(end), cache(dictionary, syllables)
     {
     }
 
     void read(const Words& words)
     {
+        cache.setWords(words);
         found = findCharacters(textBegin, textEnd, cache);
         readInContext(found, words, cache);
         for (const FoundCharacter& f : found) {
@@ -264,22 +276,27 @@ struct TextPart {
             // An annotation is the character (one or two UTF-16 units), "(", the syllable, ")".
             const qsizetype width = QChar::requiresSurrogates(character.character) ? 2 : 1;
             copyShort(character.annotations, out);
-            for (const std::uint32_t syllable : character.syllables) {
+            for (std::size_t reading = 0; reading < character.syllables.size(); ++reading) {
+                const std::uint32_t syllable = character.syllables[reading];
                 const bool inContext = syllable == f.contextSyllable;
                 if (inContext)
                     played = static_cast<std::uint32_t>(pronunciation);
                 places.annotationStarts[pronunciation] = static_cast<std::uint32_t>(out - begin);
                 out += width + 2 + syllables[syllable].size();
-                result.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext};
+                result.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext,
+                                                        character.rare[reading] && !inContext};
                 ++pronunciation;
             }
             places.playList[entry] = syllableNumbers[f.contextSyllable];
             places.playedPronunciations[entry] = played;
             places.firstPronunciations[entry] = first;
+            places.textPositions[entry] = static_cast<std::uint32_t>(f.at - textOrigin);
+            places.wordStarts[entry] = f.startsWord;
             ++entry;
         }
     }
 
+    const QChar* textOrigin; // the start of the whole text
     const QChar* textBegin;
     const QChar* textEnd;
     QStringList syllables; // numbered within the part
@@ -368,6 +385,62 @@ std::size_t ReadAllPlaces::playListIndexOf(std::uint32_t pronunciation) const
     return static_cast<std::size_t>(after - firstPronunciations.begin()) - 1;
 }
 
+std::pair<std::size_t, std::size_t> ReadAllPlaces::wordAround(std::size_t entry) const
+{
+    if (entry >= playList.size())
+        return {entry, entry};
+    std::size_t first = entry;
+    while (first > 0 && !wordStarts[first])
+        --first;
+    std::size_t end = entry + 1;
+    while (end < playList.size() && !wordStarts[end])
+        ++end;
+    return {first, end};
+}
+
+std::pair<std::size_t, std::size_t> ReadAllPlaces::entriesInText(qsizetype from, qsizetype to) const
+{
+    const auto at = [this](qsizetype position) {
+        const auto clamped = static_cast<std::uint32_t>(std::max<qsizetype>(position, 0));
+        return static_cast<std::size_t>(std::lower_bound(textPositions.begin(), textPositions.end(), clamped) -
+                                        textPositions.begin());
+    };
+    const std::size_t first = at(from);
+    return {first, std::max(first, at(to))};
+}
+
+std::pair<std::size_t, std::size_t> ReadAllPlaces::entriesInAnnotations(qsizetype from, qsizetype to) const
+{
+    // The entries whose characters' annotations (all their readings) meet [from, to).
+    const auto startOf = [this](std::size_t entry) { return qsizetype(annotationStarts[firstPronunciations[entry]]); };
+    const auto endOf = [this, &startOf](std::size_t entry) {
+        return entry + 1 < firstPronunciations.size() ? startOf(entry + 1) : annotatedSize;
+    };
+    if (to <= from)
+        return {0, 0};
+    std::size_t end = firstPronunciations.size();
+    // The first entry that ends after `from`, and the first that starts at or after `to`.
+    std::size_t low = 0, high = end;
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (endOf(middle) <= from)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const std::size_t first = low;
+    high = end;
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (startOf(middle) < to)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    end = low;
+    return {first, end};
+}
+
 qsizetype ReadAllPlaces::pronunciationAt(qsizetype at) const
 {
     if (at < 0 || annotationStarts.empty())
@@ -400,7 +473,7 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary, 
     }
     std::vector<std::unique_ptr<TextPart>> textParts;
     for (const auto& [first, last] : splitAtSingleBytes(text, parts))
-        textParts.push_back(std::make_unique<TextPart>(first, last, dictionary));
+        textParts.push_back(std::make_unique<TextPart>(text.constData(), first, last, dictionary));
 
     forEachPart(textParts, [&words](TextPart& part) { part.read(words); });
 
@@ -436,6 +509,8 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary, 
     places.playList.resize(foundCount);
     places.playedPronunciations.resize(foundCount);
     places.firstPronunciations.resize(foundCount);
+    places.textPositions.resize(foundCount);
+    places.wordStarts.resize(foundCount);
     forEachPart(textParts, [&result](TextPart& part) { part.write(result); });
     return result;
 }

@@ -45,6 +45,9 @@ struct Pronunciation {
     char32_t character;
     std::uint32_t syllable; // index into ReadAllPlaces::syllables
     bool inContext;         // the reading this occurrence takes in its word, or alone
+    // A reading after the character's main one that no word of the dictionary uses, shown
+    // muted (never when it is the reading in context).
+    bool rare;
 };
 
 // What read-all and a Ctrl+click on the annotated text need of a conversion: the play
@@ -61,12 +64,23 @@ struct ReadAllPlaces {
     OutputVector<std::uint32_t> firstPronunciations;
     // Per pronunciation: where its annotation starts in the annotated text.
     OutputVector<std::uint32_t> annotationStarts;
+    // Per play list entry: where its character stands in the text converted.
+    OutputVector<std::uint32_t> textPositions;
+    // Per play list entry: 1 when its character begins a word or is read alone, 0 when it
+    // goes on the word of the entry before.
+    OutputVector<std::uint8_t> wordStarts;
     qsizetype annotatedSize = 0; // the annotated text's length, kept when the text is handed on
 
     // The play list as the names the sound bank is asked for.
     QStringList playListNames() const;
     // The play list entry of the character that a pronunciation belongs to.
     std::size_t playListIndexOf(std::uint32_t pronunciation) const;
+    // The play list entries [first, end) of the word that entry `entry` belongs to.
+    std::pair<std::size_t, std::size_t> wordAround(std::size_t entry) const;
+    // The play list entries [first, end) whose characters stand in [from, to) of the text converted.
+    std::pair<std::size_t, std::size_t> entriesInText(qsizetype from, qsizetype to) const;
+    // The play list entries [first, end) whose annotations meet [from, to) of the annotated text.
+    std::pair<std::size_t, std::size_t> entriesInAnnotations(qsizetype from, qsizetype to) const;
     // The pronunciation whose annotation holds position `at` of the annotated text, or -1.
     qsizetype pronunciationAt(qsizetype at) const;
 };

@@ -142,6 +142,15 @@ Words Words::fromRows(const std::vector<WordRow>& rows, const Dictionary& dictio
     return build(builder, dictionary);
 }
 
+namespace {
+
+std::uint64_t readingKey(char32_t character, std::uint32_t position)
+{
+    return (std::uint64_t{character} << 32) | position;
+}
+
+} // namespace
+
 Words Words::build(Builder& builder, const Dictionary& dictionary)
 {
     Words words;
@@ -204,12 +213,23 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
                 if (sameSyllable(readings[r], syllable))
                     position = static_cast<std::uint32_t>(r);
             words.m_readingPositions.push_back(position);
+            if (position != kNotAReading)
+                words.m_usedReadings.push_back(readingKey(builder.characters[c], position));
             words.m_syllablePool.append(syllable);
             words.m_syllableStart.push_back(static_cast<std::uint32_t>(words.m_syllablePool.size()));
         }
         words.m_firstSyllable.push_back(static_cast<std::uint32_t>(words.m_readingPositions.size()));
     }
+    std::sort(words.m_usedReadings.begin(), words.m_usedReadings.end());
+    words.m_usedReadings.erase(std::unique(words.m_usedReadings.begin(), words.m_usedReadings.end()),
+                               words.m_usedReadings.end());
+    words.m_usedReadings.shrink_to_fit();
     return words;
+}
+
+bool Words::usesReading(char32_t character, std::uint32_t position) const
+{
+    return std::binary_search(m_usedReadings.begin(), m_usedReadings.end(), readingKey(character, position));
 }
 
 void Words::allocateEdges(std::size_t edges)

@@ -114,6 +114,9 @@ public:
     {
         return m_readingPositions.data() + m_firstSyllable[word];
     }
+    // True when some word reads `character` by its reading at `position` among its readings
+    // in table yy.
+    bool usesReading(char32_t character, std::uint32_t position) const;
     // A syllable of the word as stored, for one that is none of the character's readings.
     std::string syllable(std::uint32_t word, std::size_t index) const
     {
@@ -189,6 +192,7 @@ private:
     // Per word: its syllables and their positions side by side, and its score.
     std::vector<std::uint32_t> m_firstSyllable; // one extra at the end
     std::vector<std::uint32_t> m_readingPositions;
+    std::vector<std::uint64_t> m_usedReadings;  // character and reading position, sorted
     std::string m_syllablePool;                 // every word syllable, one after the other
     std::vector<std::uint32_t> m_syllableStart; // into the pool; one extra at the end
     double m_singleLogProbability = 0;

@@ -122,24 +122,25 @@ int alignment(const float* rest, const float* faster, int channels, int window, 
     return best;
 }
 
-} // namespace
+bool playable(const AudioFormat& format)
+{
+    return (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.channels >= 1 && format.sampleRate > 0;
+}
 
-Recording shortened(const Recording& recording)
+// The recording `target` frames long: its onset kept, the rest played at the tempo that makes it so.
+Recording toFrames(const Recording& recording, int target)
 {
     const AudioFormat& format = recording.format;
-    if ((format.bitsPerSample != 8 && format.bitsPerSample != 16) || format.channels < 1 || format.sampleRate <= 0)
-        return recording;
     const int channels = format.channels;
     const int total = int(recording.pcm.size() / format.bytesPerFrame());
-    const int target = frames(format, kSyllable);
-    if (total <= target)
+    if (total == target || total == 0)
         return recording;
 
     const std::vector<float> samples = toFloat(recording);
     // Kept as it is: the silence before the voice and the onset, at most half the syllable.
-    const int kept = std::min(voiceStart(samples, channels) + frames(format, kOnset), target / 2);
+    const int kept = std::min({voiceStart(samples, channels) + frames(format, kOnset), target / 2, total - 1});
     const int rest = total - kept;
-    const double tempo = std::min(double(rest) / double(target - kept), kFastestTempo);
+    const double tempo = std::clamp(double(rest) / double(target - kept), kSlowestTempo, kFastestTempo);
     const int restLength = int(std::lround(rest / tempo));
     const int seam = std::min(frames(format, std::chrono::milliseconds(kSeamMs)), std::min(rest, restLength));
 
@@ -170,6 +171,46 @@ Recording shortened(const Recording& recording)
     result.format = format;
     result.pcm = toPcm(out, format.bitsPerSample);
     return result;
+}
+
+} // namespace
+
+Recording shortened(const Recording& recording)
+{
+    if (!playable(recording.format))
+        return recording;
+    const int target = frames(recording.format, kSyllable);
+    if (recording.pcm.size() / recording.format.bytesPerFrame() <= target)
+        return recording;
+    return toFrames(recording, target);
+}
+
+Recording stretchedTo(const Recording& recording, std::chrono::milliseconds length)
+{
+    if (!playable(recording.format))
+        return recording;
+    return toFrames(recording, std::max(1, frames(recording.format, length)));
+}
+
+Recording slowed(const Recording& recording)
+{
+    if (!playable(recording.format))
+        return recording;
+    const qsizetype reading = shortened(recording).pcm.size() / recording.format.bytesPerFrame();
+    return toFrames(recording, int(std::lround(double(reading) * kSlowFactor)));
+}
+
+Recording atPace(const Recording& recording, Pace pace)
+{
+    switch (pace) {
+    case Pace::Reading:
+        return shortened(recording);
+    case Pace::Slow:
+        return slowed(recording);
+    case Pace::Whole:
+        break;
+    }
+    return recording;
 }
 
 } // namespace voxlinga::readingPace

@@ -31,9 +31,9 @@ void Speaker::append(const QStringList& names, const SyllableStarted& started, P
         if (isCancelled())
             return;
         std::optional<Recording> recording = m_bank.find(names[index]);
-        if (pace == Pace::Reading)
+        if (pace != Pace::Whole)
             // Under a millisecond of work, done while the stream still holds the syllable before.
-            recording = readingPace::shortened(recording ? *recording : m_bank.fallback());
+            recording = readingPace::atPace(recording ? *recording : m_bank.fallback(), pace);
         write(recording ? *recording : m_bank.fallback(), [&] {
             if (started)
                 started(index, m_output.latency());

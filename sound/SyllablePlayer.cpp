@@ -65,9 +65,9 @@ quint64 SyllablePlayer::playSyllable(const QString& name)
     return enqueue({name}, Pace::Whole);
 }
 
-quint64 SyllablePlayer::playAll(const QStringList& playList)
+quint64 SyllablePlayer::playAll(const QStringList& playList, Pace pace)
 {
-    return enqueue(playList, Pace::Reading);
+    return enqueue(playList, pace == Pace::Whole ? Pace::Reading : pace);
 }
 
 void SyllablePlayer::stop(std::chrono::milliseconds patience)

@@ -24,7 +24,8 @@ class SoundBank;
 // killed, so the sound call never runs on the UI thread.
 //
 // Pace: a button press plays the syllable's whole recording; read-all plays each
-// syllable shortened to the pace of reading aloud (ReadingPace.h), on the worker.
+// syllable shortened to the pace of reading aloud, or at the slow pace (ReadingPace.h),
+// on the worker.
 //
 // Order: a request is a whole play list (a button press is a list of one), copied
 // when it is made. F5 twice plays the list twice; a button pressed during read-all
@@ -60,9 +61,9 @@ public slots:
     // A pronunciation button: plays one syllable's whole recording after whatever was
     // asked before. Returns the request's number, as progress reports it.
     quint64 playSyllable(const QString& name);
-    // Read all: plays the list at the reading pace, each syllable straight after the
-    // previous one. Returns the request's number, or 0 for an empty list (no request).
-    quint64 playAll(const QStringList& playList);
+    // Read all: plays the list at the reading pace (or the slow one), each syllable straight
+    // after the previous one. Returns the request's number, or 0 for an empty list (no request).
+    quint64 playAll(const QStringList& playList, Pace pace = Pace::Reading);
     // Drops every waiting request, cuts the current sound short and returns once the
     // worker has ended (within a few hundredths of a second), or after `patience` when the
     // sound server does not let it end. Later requests start a new worker.

@@ -2,7 +2,8 @@
 // measured at the null sink of a PulseAudio server the program starts itself:
 //   build/bench_sound --benchmark_counters_tabular=true
 //   build/bench_sound --bank=FOLDER        # a folder of NAME.wav recordings instead of the built-in bank
-//   build/bench_sound --pace-of=FILE       # (repeatable) read-all's seconds per syllable on the file's syllables
+//   build/bench_sound --pace-of=FILE       # (repeatable) read-all's seconds per syllable on the file's syllables,
+//                                          # and its length (s), at the reading pace and the slow one
 //                                          # (Jyutping separated by white space, e.g. the second column
 //                                          # of voxlinga-dict annotate --read-all)
 // A sample counts as heard when the server mixes it into the sink, as the sink's
@@ -44,13 +45,14 @@ const QByteArray& pcmOf(const QString& name)
     return cache[name];
 }
 
-// What read-all plays of it.
-const QByteArray& readAllPcmOf(const QString& name)
+// What read-all plays of it, at the reading pace or the slow one.
+const QByteArray& readAllPcmOf(const QString& name, Pace pace = Pace::Reading)
 {
-    static QHash<QString, QByteArray> cache;
-    if (!cache.contains(name))
-        cache[name] = readingPace::shortened(bank->find(name).value_or(bank->fallback())).pcm;
-    return cache[name];
+    static QHash<QString, QByteArray> cache[2];
+    QHash<QString, QByteArray>& paced = cache[pace == Pace::Slow ? 1 : 0];
+    if (!paced.contains(name))
+        paced[name] = readingPace::atPace(bank->find(name).value_or(bank->fallback()), pace).pcm;
+    return paced[name];
 }
 
 // A player on the real output that tells when it is done.
@@ -155,14 +157,15 @@ void ReadAllGap(benchmark::State& state)
 // Read-all's pace on a text: from the first sample of its first syllable to the last
 // of its last, over the number of syllables, as heard at the sink; next to it the
 // pace the whole recordings would give.
-void ReadAllPace(benchmark::State& state, const QStringList& list)
+void ReadAllPace(benchmark::State& state, const QStringList& list, Pace pace)
 {
+    const auto readAllPcmOf = [pace](const QString& name) -> const QByteArray& { return ::readAllPcmOf(name, pace); };
     Player player;
     // Where the whole list was heard, from its first sample to its last; nothing when a
     // syllable was not heard whole (a busy machine can let the stream run dry).
     auto hear = [&]() -> std::optional<double> {
         const qsizetype from = recorder->samples().size();
-        player.player.playAll(list);
+        player.player.playAll(list, pace);
         player.waitUntilDone(std::chrono::seconds(30 + list.size()));
         const std::optional<qsizetype> first =
             recorder->waitForSound(readAllPcmOf(list.front()), std::max<qsizetype>(0, from - 2000));
@@ -178,7 +181,7 @@ void ReadAllPace(benchmark::State& state, const QStringList& list)
         }
         return double(last + readAllPcmOf(list.back()).size() - *first) / MonitorRecorder::kSampleRate;
     };
-    double pace = 0;
+    double perSyllable = 0;
     int glitched = 0;
     for (auto _ : state) {
         std::optional<double> seconds = hear();
@@ -188,14 +191,15 @@ void ReadAllPace(benchmark::State& state, const QStringList& list)
         }
         if (!seconds)
             return state.SkipWithError("the text was not heard whole in three attempts");
-        pace = *seconds / list.size();
+        perSyllable = *seconds / list.size();
         state.SetIterationTime(*seconds);
     }
     qsizetype whole = 0;
     for (const QString& name : list)
         whole += pcmOf(name).size();
     state.counters["syllables"] = list.size();
-    state.counters["s_per_syllable"] = pace;
+    state.counters["s_per_syllable"] = perSyllable;
+    state.counters["s"] = perSyllable * list.size();
     state.counters["whole_s_per_syllable"] = double(whole) / MonitorRecorder::kSampleRate / list.size();
     state.counters["glitched"] = glitched;
 }
@@ -242,11 +246,14 @@ int main(int argc, char** argv)
                 QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
             if (list.isEmpty())
                 continue;
-            benchmark::RegisterBenchmark(qPrintable("ReadAllPace/" + QFileInfo(file.fileName()).fileName()),
-                                         [list](benchmark::State& state) { ReadAllPace(state, list); })
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+            for (const auto& [title, pace] :
+                 {std::pair("ReadAllPace/", Pace::Reading), std::pair("SlowReadAllPace/", Pace::Slow)})
+                benchmark::RegisterBenchmark(
+                    qPrintable(title + QFileInfo(file.fileName()).fileName()),
+                    [list, pace = pace](benchmark::State& state) { ReadAllPace(state, list, pace); })
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
         } else {
             rest.push_back(argv[i]);
         }

@@ -215,6 +215,18 @@
         <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
         <translation>The dictionary&apos;s word table is damaged: each character is now annotated and read on its own. Please reinstall the program!</translation>
     </message>
+    <message>
+        <source>正常速度</source>
+        <translation>Normal speed</translation>
+    </message>
+    <message>
+        <source>慢速</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>朗读速度</source>
+        <translation>Reading speed</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::TFrm_About</name>

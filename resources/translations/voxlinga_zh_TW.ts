@@ -215,6 +215,18 @@
         <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
         <translation>系統資料庫檔案的詞語表已損毀，現改為逐字注音和朗讀，請重新安裝軟體！</translation>
     </message>
+    <message>
+        <source>正常速度</source>
+        <translation>正常速度</translation>
+    </message>
+    <message>
+        <source>慢速</source>
+        <translation>慢速</translation>
+    </message>
+    <message>
+        <source>朗读速度</source>
+        <translation>朗讀速度</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::TFrm_About</name>

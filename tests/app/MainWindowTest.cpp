@@ -8,6 +8,7 @@
 #include "PracticeWindow.h"
 #include "PronunciationList.h"
 #include "ReadingPace.h"
+#include "ReadingSettings.h"
 #include "SoundBank.h"
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
@@ -29,11 +30,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <atomic>
@@ -56,7 +60,8 @@ JetRow row(const char* hz, const char* py)
 }
 
 // A program folder with the shipped install.ini and a small dictionary written with its password.
-void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged = false)
+void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged = false,
+                    const std::vector<JetRow>& moreReadings = {})
 {
     QVERIFY(QFile::copy(QStringLiteral(VOXLINGA_INSTALL_INI), dir + QStringLiteral("/install.ini")));
     if (!withDictionary)
@@ -68,6 +73,7 @@ void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged =
                                {{"hz", JetColumnType::Text}, {"py", JetColumnType::Text}},
                                {row("行", "hang4"), row("行", "hong4"), row("字", "zi6"), row("中", "zung1"),
                                 row("文", "man4"), row("天", "tin1")}});
+    database.tables.back().rows.insert(database.tables.back().rows.end(), moreReadings.begin(), moreReadings.end());
     database.tables.push_back({"cy",
                                {{"cy", JetColumnType::Text}, {"py", JetColumnType::Text}, {"fq", JetColumnType::Text}},
                                {{std::string("天行"), std::string("tin1 hong4"), std::string("7")}}});
@@ -217,6 +223,13 @@ QByteArray readAllPcmOf(const char* syllable)
 {
     const auto recording = SoundBank::builtIn().find(QLatin1String(syllable));
     return recording ? readingPace::shortened(*recording).pcm : QByteArray("no recording of ") + syllable;
+}
+
+// What read-all plays of a syllable at the slow pace.
+QByteArray slowPcmOf(const char* syllable)
+{
+    const auto recording = SoundBank::builtIn().find(QLatin1String(syllable));
+    return recording ? readingPace::slowed(*recording).pcm : QByteArray("no recording of ") + syllable;
 }
 
 // Presses the left button at y in the widget, moves by dy and lets go, as a mouse does.
@@ -673,6 +686,432 @@ private slots:
         QTest::keyClick(&window, Qt::Key_F6);
         QTest::keyClick(&window, Qt::Key_F5);
         QTRY_VERIFY(heard->written().size() > atStop);
+    }
+
+    void stopButtonIsUsableOnlyWhileSoundPlays_data()
+    {
+        QTest::addColumn<QString>("start"); // how the sound starts
+        QTest::newRow("read all") << "F5";
+        QTest::newRow("pronunciation button") << "button";
+        QTest::newRow("ctrl+click") << "ctrl+click";
+    }
+
+    void stopButtonIsUsableOnlyWhileSoundPlays()
+    {
+        QFETCH(QString, start);
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>(true);
+        RecordingOutput* heard = output.get();
+        auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
+        SyllablePlayer* speaking = player.get();
+        window.setPlayer(std::move(player));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* stop = window.findChild<QToolButton*>(QStringLiteral("TB_Stop"));
+        auto* read = window.findChild<QToolButton*>(QStringLiteral("TB_Read"));
+        QVERIFY(stop);
+        // Beside the other two, alike in size and look, with an image of its own.
+        QCOMPARE(stop->text(), QStringLiteral("停止朗读"));
+        QCOMPARE(stop->size(), read->size());
+        QCOMPARE(stop->geometry().left(), read->geometry().right() + 1);
+        QCOMPARE(stop->toolButtonStyle(), read->toolButtonStyle());
+        QCOMPARE(stop->autoRaise(), read->autoRaise());
+        QCOMPARE(stop->iconSize(), read->iconSize());
+        QVERIFY(!stop->icon().isNull());
+        QVERIFY(stop->icon().pixmap(32).toImage() != read->icon().pixmap(32).toImage());
+        QVERIFY(!stop->isEnabled());
+
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QString(8, QChar(u'天')));
+        window.TB_TransferClick();
+        QVERIFY(!stop->isEnabled());
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        const auto play = [&] {
+            if (start == QStringLiteral("F5")) {
+                QTest::keyClick(&window, Qt::Key_F5);
+            } else if (start == QStringLiteral("button")) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(list->model()->index(0, 0)).center());
+            } else {
+                const QRect character = memo->cursorRect(memo->cursorForRange(0, 0));
+                QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  character.center() + QPoint(2, 0));
+            }
+        };
+
+        // Played to the end: usable from the request until the sound is over.
+        QSignalSpy idle(speaking, &SyllablePlayer::playbackIdle);
+        play();
+        QVERIFY(stop->isEnabled());
+        QVERIFY(idle.wait(10'000));
+        QVERIFY(!stop->isEnabled());
+
+        // Clicked: the sound stops and the button is disabled again.
+        play();
+        QVERIFY(stop->isEnabled());
+        QTRY_VERIFY(heard->written().size() > 0);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(!stop->isEnabled());
+        const qsizetype atStop = heard->written().size();
+        QTest::qWait(300);
+        QCOMPARE(heard->written().size(), atStop);
+        QVERIFY(!stop->isEnabled());
+    }
+
+    void stopButtonIsDisabledWhenSoundCannotPlay()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<SwitchableOutput>();
+        output->working = false;
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天"));
+        window.TB_TransferClick();
+        auto* stop = window.findChild<QToolButton*>(QStringLiteral("TB_Stop"));
+        window.TB_ReadClick();
+        QTRY_COMPARE(m_messages.size(), 1);
+        QVERIFY(!stop->isEnabled());
+    }
+
+    // 行天行行 converts to 行(hang4)行(hong4) 天(tin1) 行(hang4)行(hong4) 行(hang4)行(hong4): 行 alone,
+    // the word 天行, 行 alone; read-all says hang4 tin1 hong4 hang4.
+    void f5ReadsTheSelectionAsTheWholeTextReadsIt_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("from"); // in the box's own text
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("upper: the word's second character")
+            << "upper" << 2 << 3 << QStringList{"HONG4"} << QStringList{"行(hong4)"};
+        QTest::newRow("upper: the word's first character")
+            << "upper" << 1 << 2 << QStringList{"TIN1"} << QStringList{"天(tin1)"};
+        QTest::newRow("upper: the word and the last character")
+            << "upper" << 1 << 4 << QStringList{"TIN1", "HONG4", "HANG4"}
+            << QStringList{"天(tin1)", "行(hong4)", "行(hang4)"};
+        QTest::newRow("upper: backwards") << "upper" << 3 << 0 << QStringList{"HANG4", "TIN1", "HONG4"}
+                                          << QStringList{"行(hang4)", "天(tin1)", "行(hong4)"};
+        QTest::newRow("lower: part of an annotation")
+            << "lower" << 26 << 28 << QStringList{"HONG4"} << QStringList{"行(hong4)"};
+        QTest::newRow("lower: from one reading into the next character")
+            << "lower" << 10 << 18 << QStringList{"HANG4", "TIN1"} << QStringList{"行(hang4)", "天(tin1)"};
+        QTest::newRow("lower: the last character's second reading")
+            << "lower" << 49 << 53 << QStringList{"HANG4"} << QStringList{"行(hang4)"};
+    }
+
+    void f5ReadsTheSelectionAsTheWholeTextReadsIt()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, marked);
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
+        SyllablePlayer* speaking = player.get();
+        window.setPlayer(std::move(player));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        top->setPlainText(QStringLiteral("行天行行"));
+        window.TB_TransferClick();
+        QCOMPARE(memo->annotatedText(),
+                 QStringLiteral("行(hang4)行(hong4)天(tin1)行(hang4)行(hong4)行(hang4)行(hong4)"));
+        QStringList seen;
+        bool idle = false;
+        connect(speaking, &SyllablePlayer::syllableStarted, this, [&] {
+            const auto selections = memo->extraSelections();
+            seen << (selections.isEmpty() ? QString() : selections.front().cursor.selectedText());
+        });
+        connect(speaking, &SyllablePlayer::playbackIdle, this, [&] { idle = true; });
+        QPlainTextEdit* selected = box == QStringLiteral("upper") ? top : static_cast<QPlainTextEdit*>(memo);
+        QTextCursor selection = selected->textCursor();
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        selected->setTextCursor(selection);
+        selected->setFocus();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_VERIFY(idle);
+        QByteArray expected;
+        for (const QString& syllable : heard)
+            expected += readAllPcmOf(syllable.toLatin1().constData());
+        QCOMPARE(written->written(), expected);
+        QCOMPARE(seen, marked);
+        // The selection stays; without one F5 reads everything again.
+        QCOMPARE(selected->textCursor().selectedText().size(), qAbs(to - from));
+        selection.clearSelection();
+        selected->setTextCursor(selection);
+        idle = false;
+        seen.clear();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_VERIFY(idle);
+        QCOMPARE(seen, QStringList({"行(hang4)", "天(tin1)", "行(hong4)", "行(hang4)"}));
+    }
+
+    void selectionInTheUpperBoxEditedSinceConversionIsReadInItsNewContext()
+    {
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        top->setPlainText(QStringLiteral("行行"));
+        window.TB_TransferClick();
+        // Typed before the conversion's text: 天 makes a word of the first 行, which is selected.
+        top->setFocus();
+        top->moveCursor(QTextCursor::Start);
+        commitFromInputMethod(top, QStringLiteral("天"));
+        QCOMPARE(top->toPlainText(), QStringLiteral("天行行"));
+        QTextCursor selection = top->textCursor();
+        selection.setPosition(1);
+        selection.setPosition(2, QTextCursor::KeepAnchor);
+        top->setTextCursor(selection);
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE(written->written(), readAllPcmOf("HONG4"));
+    }
+
+    void ctrlShiftClickReadsTheWordOfTheCharacter_data()
+    {
+        QTest::addColumn<int>("position"); // in 行(hang4)行(hong4)天(tin1)行(hang4)行(hong4)行(hang4)行(hong4)
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("a character alone") << 0 << QStringList{"HANG4"} << QStringList{"行(hang4)"};
+        QTest::newRow("the second reading of a character alone")
+            << 12 << QStringList{"HANG4"} << QStringList{"行(hang4)"};
+        QTest::newRow("the word's first character")
+            << 16 << QStringList{"TIN1", "HONG4"} << QStringList{"天(tin1)", "行(hong4)"};
+        QTest::newRow("the word's second character")
+            << 24 << QStringList{"TIN1", "HONG4"} << QStringList{"天(tin1)", "行(hong4)"};
+        QTest::newRow("the syllable of the word's second character")
+            << 36 << QStringList{"TIN1", "HONG4"} << QStringList{"天(tin1)", "行(hong4)"};
+    }
+
+    void ctrlShiftClickReadsTheWordOfTheCharacter()
+    {
+        QFETCH(int, position);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, marked);
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
+        SyllablePlayer* speaking = player.get();
+        window.setPlayer(std::move(player));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天行行"));
+        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        QStringList seen;
+        bool idle = false;
+        connect(speaking, &SyllablePlayer::syllableStarted, this, [&] {
+            const auto selections = memo->extraSelections();
+            seen << (selections.isEmpty() ? QString() : selections.front().cursor.selectedText());
+        });
+        connect(speaking, &SyllablePlayer::playbackIdle, this, [&] { idle = true; });
+        const QRect character = memo->cursorRect(memo->cursorForRange(position, 0));
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
+                          character.center() + QPoint(2, 0));
+        QTRY_VERIFY(idle);
+        QByteArray expected;
+        for (const QString& syllable : heard)
+            expected += readAllPcmOf(syllable.toLatin1().constData());
+        QCOMPARE(written->written(), expected);
+        QCOMPARE(seen, marked);
+        QVERIFY(!memo->textCursor().hasSelection()); // the click selected nothing
+        QCOMPARE(memo->textCursor().position(), 0);
+    }
+
+    // The speed chosen applies to read-all, a selection and a word, and is there at the next start;
+    // a button plays the whole recording at either speed.
+    void slowSpeedIsChosenRememberedAndLeavesTheButtonsWhole_data()
+    {
+        QTest::addColumn<QString>("how"); // what the learner does after choosing slow
+        QTest::addColumn<QByteArray>("heard");
+        QTest::newRow("F5") << "F5" << (slowPcmOf("TIN1") + slowPcmOf("HONG4"));
+        QTest::newRow("selection") << "selection" << slowPcmOf("HONG4");
+        QTest::newRow("word") << "word" << (slowPcmOf("TIN1") + slowPcmOf("HONG4"));
+        QTest::newRow("button") << "button" << pcmOf("HONG4");
+        QTest::newRow("ctrl+click") << "ctrl+click" << pcmOf("TIN1");
+    }
+
+    void slowSpeedIsChosenRememberedAndLeavesTheButtonsWhole()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, heard);
+        {
+            QFile seed(settingsPath());
+            QVERIFY(seed.open(QIODevice::WriteOnly));
+            seed.write("; mine\r\n[MainForm]\r\nLeft=300\r\nTop=200\r\n");
+        }
+        {
+            TForm1 window(m_programDir.path(), settingsPath());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* normal = window.findChild<QAction*>(QStringLiteral("N14"));
+            auto* slow = window.findChild<QAction*>(QStringLiteral("N15"));
+            QCOMPARE(normal->text(), QStringLiteral("正常速度"));
+            QCOMPARE(slow->text(), QStringLiteral("慢速"));
+            QCOMPARE(window.findChild<QMenu*>(QStringLiteral("N13"))->title(), QStringLiteral("朗读速度"));
+            QVERIFY(normal->isChecked());
+            slow->trigger();
+            QVERIFY(slow->isChecked());
+            QVERIFY(!normal->isChecked());
+            QFile ini(settingsPath());
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QCOMPARE(ini.readAll(),
+                     QByteArray("; mine\r\n[MainForm]\r\nLeft=300\r\nTop=200\r\n\r\n[Reading]\r\nPace=Slow\r\n"));
+        }
+        TForm1 window(m_programDir.path(), settingsPath());
+        auto output = std::make_unique<RecordingOutput>();
+        RecordingOutput* written = output.get();
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("N15"))->isChecked());
+        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        top->setPlainText(QStringLiteral("天行"));
+        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        if (how == QStringLiteral("F5")) {
+            QTest::keyClick(&window, Qt::Key_F5);
+        } else if (how == QStringLiteral("selection")) {
+            QTextCursor selection = top->textCursor();
+            selection.setPosition(1);
+            selection.setPosition(2, QTextCursor::KeepAnchor);
+            top->setTextCursor(selection);
+            top->setFocus();
+            QTest::keyClick(&window, Qt::Key_F5);
+        } else if (how == QStringLiteral("button")) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(2, 0)).center());
+        } else {
+            const QRect character = memo->cursorRect(memo->cursorForRange(0, 0));
+            const Qt::KeyboardModifiers modifiers =
+                how == QStringLiteral("word") ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, modifiers, character.center() + QPoint(2, 0));
+        }
+        QTRY_COMPARE(written->written(), heard);
+        // Back to normal: read-all at the reading pace, and the file says so.
+        top->moveCursor(QTextCursor::End);
+        window.findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_COMPARE(written->written(), heard + readAllPcmOf("TIN1") + readAllPcmOf("HONG4"));
+        QCOMPARE(ReadingSettings(settingsPath()).readSpeed(), ReadingSettings::Speed::Normal);
+    }
+
+    // The annotation of each reading in context is drawn in a colour of its own, its lines and
+    // its copy as they were; an edit takes the marks away, the next conversion brings them back.
+    void theReadingInContextIsMarkedInTheAnnotatedText_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("a word and a character alone")
+            << "天行\n行" << QStringList{"天(tin1)", "行(hong4)", "行(hang4)"};
+        QTest::newRow("characters alone") << "行字" << QStringList{"行(hang4)", "字(zi6)"};
+        QStringList wrapped;
+        for (int i = 0; i < 60; ++i)
+            wrapped << QStringLiteral("天(tin1)") << QStringLiteral("行(hong4)");
+        QTest::newRow("lines enough to wrap") << QStringLiteral("天行").repeated(60) << wrapped;
+    }
+
+    void theReadingInContextIsMarkedInTheAnnotatedText()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, marked);
+        TForm1 window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(input);
+        window.TB_TransferClick();
+        const QString text = memo->annotatedText();
+        // What the box shows of its lines, line by line: where each starts and how wide it is.
+        const auto lines = [memo] {
+            QList<QPair<int, qreal>> shown;
+            for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+                QTextLayout* layout = block.layout();
+                for (int i = 0; layout && i < layout->lineCount(); ++i)
+                    shown.append(
+                        {block.position() + layout->lineAt(i).textStart(), layout->lineAt(i).naturalTextWidth()});
+            }
+            return shown;
+        };
+        const auto showEverything = [memo] {
+            for (QScrollBar* bar = memo->verticalScrollBar();; bar->setValue(bar->value() + bar->pageStep())) {
+                memo->viewport()->repaint();
+                if (bar->value() >= bar->maximum())
+                    break;
+            }
+            memo->verticalScrollBar()->setValue(0);
+        };
+        showEverything();
+        QStringList shown;
+        for (const AnnotatedTextEdit::Mark& mark : memo->marksShown(0, text.size())) {
+            QVERIFY(!mark.rare);
+            shown << text.mid(mark.start, mark.length);
+        }
+        QCOMPARE(shown, marked);
+        const auto markedLines = lines();
+        QCOMPARE(memo->annotatedText(), text);
+        memo->selectAll();
+        memo->copy();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        // The same lines unmarked.
+        memo->setMarks({});
+        showEverything();
+        QVERIFY(memo->marksShown(0, text.size()).empty());
+        QCOMPARE(lines(), markedLines);
+
+        // An edit takes the marks away; the next conversion marks again.
+        window.TB_TransferClick();
+        showEverything();
+        QCOMPARE(memo->marksShown(0, text.size()).size(), std::size_t(marked.size()));
+        QTextCursor end = memo->textCursor();
+        end.movePosition(QTextCursor::End);
+        memo->setTextCursor(end);
+        memo->textCursor().insertText(QStringLiteral("字(zi6)"));
+        showEverything();
+        QVERIFY(memo->marksShown(0, text.size() + 6).empty());
+    }
+
+    // 行 gets a third reading that no word uses: rare, muted on its button and in the annotated
+    // text; hong4, which the word 天行 uses, is not.
+    void rareReadingsAreMutedOnTheButtonsAndInTheAnnotatedText()
+    {
+        QTemporaryDir programDir;
+        makeProgramDir(programDir.path(), true, false, {row("行", "hang6")});
+        TForm1 window(programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天行"));
+        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        QStringList rareButtons;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data(PronunciationModel::RareRole).toBool())
+                rareButtons << index.data().toString();
+        }
+        QCOMPARE(rareButtons, QStringList({"行(hang6)", "行(hang6)"}));
+        memo->viewport()->repaint();
+        const QString text = memo->annotatedText();
+        QStringList rare, inContext;
+        for (const AnnotatedTextEdit::Mark& mark : memo->marksShown(0, text.size()))
+            (mark.rare ? rare : inContext) << text.mid(mark.start, mark.length);
+        QCOMPARE(rare, QStringList({"行(hang6)", "行(hang6)"}));
+        QCOMPARE(inContext, QStringList({"行(hang4)", "天(tin1)", "行(hong4)"}));
+        // Never hidden: the buttons are all there and the text holds every reading.
+        QCOMPARE(list->model()->rowCount(), 7);
+        QCOMPARE(text, QStringLiteral("行(hang4)行(hong4)行(hang6)天(tin1)行(hang4)行(hong4)行(hang6)"));
     }
 
     void ctrlClickAfterAnEditSpeaksTheAnnotationAsItReads()

@@ -217,6 +217,91 @@ TEST(ReadingInContext, AWordSyllableThatIsNoReadingIsStillSpokenButMarksNoButton
     EXPECT_FALSE(result.pronunciations[1].inContext);
 }
 
+// Where each character read stands in the text and which word it belongs to, as a selection
+// or a Ctrl+Shift+click needs them: 銀行 and 巴士 are words; the x, the line break and the
+// comma part the text; the character beyond the code page counts two units of the text.
+TEST(PartsOfTheText, MapToThePlayListAsReadInTheWholeText)
+{
+    const Dictionary dictionary = Dictionary::fromRows({{"銀", "ngan4"},
+                                                        {"行", "hang4"},
+                                                        {"行", "hong4"},
+                                                        {"巴", "baa1"},
+                                                        {"士", "si6"},
+                                                        {"\xF0\xA1\x83\x89", "gaa3"}});
+    const Words words = Words::fromRows({{"銀行", "ngan4 hong4", "5072"}, {"巴士", "baa1 si2", "69498"}}, dictionary);
+    const QString text = QString::fromUtf8("行銀行x巴士\n\xF0\xA1\x83\x89行，銀行");
+    const ConversionResult result = convertText(text, dictionary, words);
+    const ReadAllPlaces& places = result.places;
+    ASSERT_EQ(places.playListNames(),
+              (QStringList{"hang4", "ngan4", "hong4", "baa1", "si2", "gaa3", "hang4", "ngan4", "hong4"}));
+    EXPECT_EQ(places.textPositions, (OutputVector<std::uint32_t>{0, 1, 2, 4, 5, 7, 9, 11, 12}));
+    EXPECT_EQ(places.wordStarts, (OutputVector<std::uint8_t>{1, 1, 0, 1, 0, 1, 1, 1, 0}));
+
+    struct Range {
+        qsizetype from, to;
+        std::size_t first, end;
+    };
+    // In the text: a character alone, a word's second character, a run over a break, a
+    // half of a surrogate pair, nothing read, everything.
+    const Range inText[] = {{0, 1, 0, 1}, {2, 3, 2, 3}, {2, 6, 2, 5},           {3, 4, 3, 3},
+                            {8, 9, 6, 6}, {7, 8, 5, 6}, {0, text.size(), 0, 9}, {10, 13, 7, 9}};
+    for (const Range& r : inText)
+        EXPECT_EQ(places.entriesInText(r.from, r.to), std::make_pair(r.first, r.end)) << r.from << "-" << r.to;
+
+    // In the annotated text 行(hang4)行(hong4)銀(ngan4)行(hang4)行(hong4)…: a character's entry is
+    // met by a selection of any part of any of its readings.
+    const qsizetype second = places.annotationStarts[places.firstPronunciations[1]]; // 銀(ngan4)
+    const Range inAnnotations[] = {{0, 1, 0, 1},
+                                   {9, 10, 0, 1}, // in 行(hong4), the first 行's second reading
+                                   {second, second + 1, 1, 2},
+                                   {second - 1, second + 1, 0, 2},
+                                   {0, result.annotatedText.size(), 0, 9},
+                                   {5, 5, 0, 0}};
+    for (const Range& r : inAnnotations)
+        EXPECT_EQ(places.entriesInAnnotations(r.from, r.to), std::make_pair(r.first, r.end)) << r.from << "-" << r.to;
+
+    // The word of each entry: 銀行 twice, 巴士, and the characters read alone.
+    const std::pair<std::size_t, std::size_t> wordOf[] = {{0, 1}, {1, 3}, {1, 3}, {3, 5}, {3, 5},
+                                                          {5, 6}, {6, 7}, {7, 9}, {7, 9}};
+    for (std::size_t entry = 0; entry < 9; ++entry)
+        EXPECT_EQ(places.wordAround(entry), wordOf[entry]) << entry;
+}
+
+// A reading after the character's main one that no word uses is rare; the main reading, one
+// that a word uses and the reading in context never are; without words nothing is.
+TEST(RareReadings, AreThoseAfterTheMainOneThatNoWordUses)
+{
+    const Dictionary dictionary = Dictionary::fromRows(
+        {{"銀", "ngan4"}, {"行", "hang4"}, {"行", "hong4"}, {"行", "haang4"}, {"行", "hang6"}, {"人", "jan4"}});
+    const Words words = Words::fromRows({{"銀行", "ngan4 hong4", "5072"}, {"行人", "haang4 jan4", "300"}}, dictionary);
+    struct RareCase {
+        const char* name;
+        const char* text;
+        bool withWords;
+        QStringList rare;
+    };
+    const RareCase cases[] = {
+        {"alone", "行", true, {"行(hang6)"}},
+        {"in a word", "銀行", true, {"行(hang6)"}},
+        {"the reading in context of a word is never rare", "行人", true, {"行(hang6)"}},
+        {"without words", "行", false, {}},
+    };
+    for (const RareCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConversionResult result = c.withWords ? convertText(QString::fromUtf8(c.text), dictionary, words)
+                                                    : convertText(QString::fromUtf8(c.text), dictionary);
+        QStringList rare;
+        for (const Pronunciation& pronunciation : result.pronunciations)
+            if (pronunciation.rare)
+                rare << result.annotationOf(pronunciation);
+        EXPECT_EQ(rare, c.rare);
+    }
+    EXPECT_TRUE(words.usesReading(U'行', 1));
+    EXPECT_TRUE(words.usesReading(U'行', 2));
+    EXPECT_FALSE(words.usesReading(U'行', 3));
+    EXPECT_FALSE(words.usesReading(U'行', 0));
+}
+
 // A large text is converted in parts side by side; the cuts fall only where no word can
 // cross, and the parts' syllables are numbered as one. Short lines put a cut next to words,
 // characters beyond the code page and the word syllable that is no reading.
@@ -245,10 +330,13 @@ TEST(ConversionInParts, GivesTheSameResultAsOnePiece)
         EXPECT_EQ(cut.places.playedPronunciations, whole.places.playedPronunciations) << parts;
         EXPECT_EQ(cut.places.firstPronunciations, whole.places.firstPronunciations) << parts;
         EXPECT_EQ(cut.places.annotationStarts, whole.places.annotationStarts) << parts;
+        EXPECT_EQ(cut.places.textPositions, whole.places.textPositions) << parts;
+        EXPECT_EQ(cut.places.wordStarts, whole.places.wordStarts) << parts;
         ASSERT_EQ(cut.pronunciations.size(), whole.pronunciations.size()) << parts;
         for (std::size_t row = 0; row < cut.pronunciations.size(); ++row) {
             ASSERT_EQ(cut.annotationOf(cut.pronunciations[row]), whole.annotationOf(whole.pronunciations[row])) << row;
             ASSERT_EQ(cut.pronunciations[row].inContext, whole.pronunciations[row].inContext) << row;
+            ASSERT_EQ(cut.pronunciations[row].rare, whole.pronunciations[row].rare) << row;
         }
     }
 }

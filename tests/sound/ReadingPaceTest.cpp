@@ -152,4 +152,68 @@ INSTANTIATE_TEST_SUITE_P(Tones, ReadingPaceTone,
                                          ToneCase{"SixteenBitStereo", 180, 130, AudioFormat{22050, 2, 16}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SlowCase {
+    const char* name;
+    int ms;
+    double shortestSeconds;
+    double longestSeconds;
+};
+
+class SlowPaceLength : public ::testing::TestWithParam<SlowCase> {};
+
+// The slow pace makes every syllable half as long again as the reading pace does: a long
+// recording shortened less, a short one drawn out after its onset.
+TEST_P(SlowPaceLength, IsHalfAsLongAgainAsTheReadingPace)
+{
+    const SlowCase& c = GetParam();
+    const Recording original = voicedSyllable(c.ms, 130, 130);
+    const Recording slow = readingPace::slowed(original);
+    EXPECT_EQ(slow.format, original.format);
+    EXPECT_GE(seconds(slow), c.shortestSeconds);
+    EXPECT_LE(seconds(slow), c.longestSeconds);
+    const qsizetype onset = kBankFormat.sampleRate * (30 + readingPace::kOnset.count()) / 1000;
+    EXPECT_EQ(slow.pcm.left(onset), original.pcm.left(onset));
+    EXPECT_EQ(readingPace::atPace(original, Pace::Slow).pcm, slow.pcm);
+    EXPECT_EQ(readingPace::atPace(original, Pace::Reading).pcm, readingPace::shortened(original).pcm);
+    EXPECT_EQ(readingPace::atPace(original, Pace::Whole).pcm, original.pcm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SlowPaceLength,
+                         testing::Values(SlowCase{"Short", 250, 0.373, 0.377}, SlowCase{"AtThePace", 430, 0.643, 0.647},
+                                         SlowCase{"BetweenThePaces", 600, 0.643, 0.647},
+                                         SlowCase{"Citation", 800, 0.643, 0.647},
+                                         SlowCase{"Drawn", 1600, 0.900, 0.930}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SlowPaceTone : public ::testing::TestWithParam<ToneCase> {};
+
+// Drawn out or shortened, the slow pace keeps the pitch along the syllable as the reading pace does.
+TEST_P(SlowPaceTone, KeepsThePitchAlongTheSyllable)
+{
+    const ToneCase& c = GetParam();
+    for (const int ms : {300, 800}) {
+        const Recording original = voicedSyllable(ms, c.fromHz, c.toHz, c.format);
+        const Recording slow = readingPace::slowed(original);
+        const std::vector<double> before = samplesOf(original);
+        const std::vector<double> after = samplesOf(slow);
+        const int rate = c.format.sampleRate;
+        const int kept = rate * int(30 + readingPace::kOnset.count()) / 1000;
+        const double scale = double(after.size() - kept) / double(before.size() - kept);
+        for (const double at : {0.2, 0.5, 0.8}) {
+            const int inBefore = kept + int(at * double(int(before.size()) - kept - rate / 10));
+            const int inAfter = kept + int((inBefore - kept) * scale);
+            const double expected = pitchAt(before, rate, inBefore);
+            EXPECT_NEAR(pitchAt(after, rate, inAfter), expected, expected * 0.03)
+                << ms << " ms, at " << at << " of the syllable";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, SlowPaceTone,
+                         testing::Values(ToneCase{"LowLevel", 110, 110, kBankFormat},
+                                         ToneCase{"Falling", 200, 110, kBankFormat},
+                                         ToneCase{"Rising", 120, 210, kBankFormat},
+                                         ToneCase{"SixteenBitStereo", 180, 130, AudioFormat{22050, 2, 16}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

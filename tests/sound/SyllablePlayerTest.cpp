@@ -121,6 +121,48 @@ TEST_F(PlayerTest, ButtonPlaysTheWholeRecordingReadAllItsReadingPace)
     }
 }
 
+// At the slow pace read-all gives each syllable half as long again as the reading pace; a
+// button still plays the whole recording.
+TEST_F(PlayerTest, SlowReadAllDrawsEachSyllableOutAndTheButtonStaysWhole)
+{
+    m_pcm["SIN5@slow"] = readingPace::slowed(m_long).pcm;
+    m_pcm["SIN5@pace"] = readingPace::shortened(m_long).pcm;
+    for (const char* name : {"AA1", "BAA2"}) {
+        const Recording recording = *m_bank->find(QLatin1String(name));
+        m_pcm[QLatin1String(name) + QLatin1String("@slow")] = readingPace::slowed(recording).pcm;
+    }
+    struct Step {
+        Pace pace; // Whole: a button
+        QStringList names;
+    };
+    struct SlowCase {
+        const char* name;
+        std::vector<Step> steps;
+        const char* heard;
+    };
+    const SlowCase cases[] = {
+        {"slow read all", {{Pace::Slow, {"AA1", "SIN5", "BAA2"}}}, "AA1@slow SIN5@slow BAA2@slow"},
+        {"slow then the button", {{Pace::Slow, {"SIN5"}}, {Pace::Whole, {"SIN5"}}}, "SIN5@slow SIN5"},
+        {"slow then normal", {{Pace::Slow, {"SIN5"}}, {Pace::Reading, {"SIN5"}}}, "SIN5@slow SIN5@pace"},
+    };
+    for (const SlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sink = std::make_unique<RecordingSink>();
+        RecordingSink* heard = sink.get();
+        SyllablePlayer player(*m_bank, std::move(sink));
+        for (const Step& step : c.steps) {
+            if (step.pace == Pace::Whole)
+                player.playSyllable(step.names.first());
+            else
+                player.playAll(step.names, step.pace);
+        }
+        const QByteArray expected = samplesOf(c.heard);
+        EXPECT_TRUE(waitFor([&] { return heard->finishedAfter(expected.size()); }));
+        player.stop();
+        EXPECT_EQ(heard->written(), expected);
+    }
+}
+
 TEST_F(PlayerTest, EmptyPlayListTouchesNoDevice)
 {
     auto sink = std::make_unique<RecordingSink>();

@@ -156,6 +156,42 @@ QImage readImage()
     return image;
 }
 
+// Tool bar image 2: the loudspeaker silenced by a stop square, for stopping the reading.
+QImage stopImage()
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath speaker;
+    speaker.moveTo(2, 10);
+    speaker.lineTo(7, 10);
+    speaker.lineTo(13, 4);
+    speaker.lineTo(13, 24);
+    speaker.lineTo(7, 18);
+    speaker.lineTo(2, 18);
+    speaker.closeSubpath();
+    QLinearGradient body(0, 4, 0, 24);
+    body.setColorAt(0, QColor(90, 90, 100));
+    body.setColorAt(1, kInk);
+    p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(body);
+    p.drawPath(speaker);
+
+    // A red square with a white rim, as a player's stop key.
+    QLinearGradient square(0, 13, 0, 31);
+    square.setColorAt(0, kCrimson);
+    square.setColorAt(1, kMaroon);
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(square);
+    p.drawRoundedRect(QRectF(13.5, 13.5, 17, 17), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 250, 238));
+    p.drawRect(QRectF(18.5, 18.5, 7, 7));
+    return image;
+}
+
 // The About picture. Its lower-left pixel is pure white, the colour the About
 // box leaves out; nothing inside the picture uses that exact colour.
 QImage aboutPicture()
@@ -246,6 +282,7 @@ int main(int argc, char** argv)
                     save(programIcon(32), out.filePath(QStringLiteral("icons/voxlinga-32.png"))) &&
                     save(convertImage(), out.filePath(QStringLiteral("toolbar/convert.png"))) &&
                     save(readImage(), out.filePath(QStringLiteral("toolbar/read.png"))) &&
+                    save(stopImage(), out.filePath(QStringLiteral("toolbar/stop.png"))) &&
                     save(aboutPicture(), out.filePath(QStringLiteral("about/about.png")));
     return ok ? 0 : 1;
 }
