@@ -1,17 +1,15 @@
 #!/usr/bin/env python3
 """Checks over the committed reading tables: python3 check_yy_table.py yy.tsv cy.tsv jyutping.txt"""
 
-import os
 import re
 import sys
 import unicodedata
 import unittest
 
-# The syllable table is read as the data derivation reads it; what a syllable is, is
-# worked out here on its own, so that the check does not restate the derivation's pattern.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                                "tools", "derive-dictionary"))
-from derive import read_syllable_table  # noqa: E402
+# The syllable table is read as the data derivation reads it (the tools' voxlinga_sources,
+# found through PYTHONPATH); what a syllable is, is worked out here on its own, so that the
+# check does not restate the derivation's pattern.
+from voxlinga_sources import read_syllable_table
 
 
 TABLE = {}
