@@ -232,18 +232,19 @@ def opencc_convert(texts, config):
     return out[:len(texts)]
 
 
-def word_table(words, chars, own, essay):
+def word_table(words, chars, own, essay, configs):
     """word -> (syllables, frequency): every word once, its other script's forms too.
 
     A simplified (or Taiwan-spelled) form that is not itself a listed word takes
     the reading of its most frequent traditional form, and the summed frequency.
+    configs: the paths of OpenCC's conversions, OPENCC_CONFIGS in that order.
     """
     table = {}
     for word, variants in words.items():
         table[word] = (choose_word_reading(word, variants, chars, own), essay.get(word, 0))
     listed = sorted(table)
     forms = defaultdict(list)
-    for config in OPENCC_CONFIGS:
+    for config in configs:
         for word, form in zip(listed, opencc_convert(listed, config)):
             if form != word and len(form) == len(word) and form not in table:
                 forms[form].append(word)
@@ -379,11 +380,12 @@ def compatibility_ideographs():
                 yield char
 
 
-def source_files(rime_dir, unihan_dir):
-    """The files the tables are derived from, by name."""
+def source_files(rime_dir, unihan_dir, opencc_dir):
+    """The files the tables are derived from, by name, in the order SOURCES.tsv lists them."""
     files = {name: os.path.join(rime_dir, name) for name in (RIME_CHARS, RIME_WORDS, RIME_ESSAY)}
     files.update((name, os.path.join(unihan_dir, name))
                  for name in (UNIHAN_READINGS, UNIHAN_VARIANTS))
+    files.update((name, os.path.join(opencc_dir, name)) for name in OPENCC_CONFIGS)
     return files
 
 
@@ -428,7 +430,8 @@ def derive(files, log):
         if readings:
             result[char] = list(readings)
 
-    words = word_table(read_words(words_path, log), chars, own, essay)
+    words = word_table(read_words(words_path, log), chars, own, essay,
+                       [files[name] for name in OPENCC_CONFIGS])
     for word in [w for w in words if not all(c in result for c in w)]:
         log.add("words dict: word with a character that has no reading dropped", word, "")
         del words[word]
@@ -481,13 +484,13 @@ def main():
     parser.add_argument("--rime-dir", default=RIME_DIR)
     parser.add_argument("--unihan-dir", default=UNIHAN_DIR)
     parser.add_argument("--opencc-dir", default=OPENCC_DIR,
-                        help="where the OpenCC conversions live (only recorded in %s)" % STAMP)
+                        help="the folder of OpenCC's conversions %s" % " and ".join(OPENCC_CONFIGS))
     parser.add_argument("--report", action="store_true",
                         help="write the full list of dropped values and borrowed "
                              "readings to stderr")
     args = parser.parse_args()
 
-    files = source_files(args.rime_dir, args.unihan_dir)
+    files = source_files(args.rime_dir, args.unihan_dir, args.opencc_dir)
     log = Log()
     result, borrowed, words = derive(files, log)
     readings_path = os.path.join(args.output_dir, READINGS)
@@ -498,10 +501,8 @@ def main():
     write_atomically(readings_path, rows)
     write_atomically(words_path, ("%s\t%s\t%d\n" % (word, " ".join(words[word][0]), words[word][1])
                                   for word in sorted(words)))
-    inputs = list(files.values()) + [os.path.join(args.opencc_dir, config)
-                                     for config in OPENCC_CONFIGS]
     write_atomically(os.path.join(args.output_dir, STAMP),
-                     list(stamp_lines(inputs, [readings_path, words_path])))
+                     list(stamp_lines(files.values(), [readings_path, words_path])))
 
     cp936 = set(cp936_chars())
     ideographs = [c for c in cp936_chars() if is_ideograph(c)]
