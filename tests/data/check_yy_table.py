@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Checks over the committed reading tables: python3 check_yy_table.py yy.tsv cy.tsv jyutping.txt"""
+"""Checks over the committed reading tables and their record of sources:
+python3 check_yy_table.py DATA_DIR (the folder of yy.tsv, cy.tsv, jyutping.txt, SOURCES.tsv, README.md)"""
 
+import hashlib
 import os
 import re
 import sys
 import unicodedata
 import unittest
 
-# The syllable table is read as the data derivation reads it; what a syllable is, is
-# worked out here on its own, so that the check does not restate the derivation's pattern.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                                "tools", "derive-dictionary"))
-from derive import read_syllable_table  # noqa: E402
+# The syllable table is read as the data derivation reads it (the tools' voxlinga_sources,
+# found through PYTHONPATH); what a syllable is, is worked out here on its own, so that the
+# check does not restate the derivation's pattern.
+from voxlinga_sources import read_syllable_table
 
 
 TABLE = {}
@@ -94,6 +95,66 @@ def bare_with_standard(readings):
 
 # What is no Chinese character never reaches the table.
 ABSENT = [("Korean", "\uac00"), ("Latin", "a")]
+
+
+# Each file the derivation reads, with the Debian package it must come from.
+STAMP_INPUTS = [("jyut6ping3.chars.dict.yaml", "rime-data-jyut6ping3"),
+                ("jyut6ping3.words.dict.yaml", "rime-data-jyut6ping3"),
+                ("essay-cantonese.txt", "rime-data-jyut6ping3"),
+                ("Unihan_Readings.txt.bz2", "unicode-data"),
+                ("Unihan_Variants.txt.bz2", "unicode-data")]
+STAMP_COLUMNS = "role\tfile\tpackage\tversion\tsha256"
+SHA256 = re.compile(r"^[0-9a-f]{64}$")
+DEBIAN_VERSION = re.compile(r"^[0-9][A-Za-z0-9.+~:-]*$")
+
+
+def stamp_problems(text):
+    """What is wrong with the text of a SOURCES.tsv: comment lines, the column names, then
+    `read` rows (file, Debian package, version, SHA-256) and `wrote` rows (table, -, -, SHA-256)."""
+    if not text.endswith("\n") or "\r" in text:
+        return ["not lines ending in \\n"]
+    lines = text.split("\n")[:-1]
+    comments = 0
+    while comments < len(lines) and lines[comments].startswith("#"):
+        comments += 1
+    if comments == 0:
+        return ["no comment says what the file is"]
+    if lines[comments:comments + 1] != [STAMP_COLUMNS]:
+        return ["no column names after the comments"]
+    problems, files = [], set()
+    for number, line in enumerate(lines[comments + 1:], comments + 2):
+        fields = line.split("\t")
+        if len(fields) != 5:
+            problems.append("line %d: not 5 fields" % number)
+            continue
+        role, name, package, version, digest = fields
+        if role == "read":
+            if not re.match(r"^[a-z0-9][a-z0-9.+-]+$", package) or not DEBIAN_VERSION.match(version):
+                problems.append("line %d: no Debian package and version" % number)
+        elif role == "wrote":
+            if (package, version) != ("-", "-"):
+                problems.append("line %d: a table written with a package" % number)
+        else:
+            problems.append("line %d: role %r" % (number, role))
+        if not name or name in files:
+            problems.append("line %d: file %r missing or named twice" % (number, name))
+        if not SHA256.match(digest):
+            problems.append("line %d: %r is no SHA-256" % (number, digest))
+        files.add(name)
+    if not any(line.startswith("wrote\t") for line in lines):
+        problems.append("no table written")
+    return problems
+
+
+def stamp_rows(text):
+    """(role, file) -> (package, version, sha256) of a well-formed SOURCES.tsv."""
+    lines = [line for line in text.split("\n")[:-1] if not line.startswith("#")][1:]
+    return {tuple(fields[:2]): tuple(fields[2:]) for fields in (line.split("\t") for line in lines)}
+
+
+def readme_versions(text):
+    """package -> version, as README.md names them: `package` `version`."""
+    return dict(re.findall(r"`([a-z0-9][a-z0-9.+-]*)` `([0-9][A-Za-z0-9.+~:-]*)`", text))
 
 
 def load(path):
@@ -220,10 +281,64 @@ class CyTable(unittest.TestCase):
                 self.assertEqual(words.get(word), codes)
 
 
+class SourcesStamp(unittest.TestCase):
+    """SOURCES.tsv: what the committed tables were derived from."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.text = load(STAMP_PATH).decode("utf-8")
+        cls.rows = stamp_rows(cls.text)
+
+    def test_well_formed(self):
+        self.assertEqual(stamp_problems(self.text), [])
+
+    def test_checker_itself(self):
+        head = "# what\n" + STAMP_COLUMNS + "\n"
+        read = "read\tessay-cantonese.txt\trime-data-jyut6ping3\t0.0~git20230209-2\t" + "a" * 64 + "\n"
+        wrote = "wrote\tyy.tsv\t-\t-\t" + "b" * 64 + "\n"
+        cases = [("whole", head + read + wrote, True),
+                 ("no comment", STAMP_COLUMNS + "\n" + read + wrote, False),
+                 ("no column names", "# what\n" + read + wrote, False),
+                 ("no table written", head + read, False),
+                 ("short digest", head + read.replace("a" * 64, "a" * 63) + wrote, False),
+                 ("no package", head + read.replace("rime-data-jyut6ping3", "-") + wrote, False),
+                 ("no version", head + read.replace("0.0~git20230209-2", "") + wrote, False),
+                 ("table with a package", head + read + wrote.replace("\t-\t-", "\tp\t1"), False),
+                 ("file twice", head + read + read + wrote, False),
+                 ("other role", head + read.replace("read", "took", 1) + wrote, False),
+                 ("four fields", head + read + "wrote\tyy.tsv\t-\t" + "b" * 64 + "\n", False),
+                 ("carriage returns", (head + read + wrote).replace("\n", "\r\n"), False)]
+        for name, text, good in cases:
+            with self.subTest(name):
+                self.assertEqual(stamp_problems(text) == [], good, stamp_problems(text))
+
+    def test_every_source_from_its_package(self):
+        read = {name: package for (role, name), (package, _, _) in self.rows.items() if role == "read"}
+        for name, package in STAMP_INPUTS:
+            with self.subTest(name):
+                self.assertEqual(read.get(name), package)
+
+    def test_versions_are_those_the_readme_names(self):
+        with open(README_PATH, encoding="utf-8") as f:
+            named = readme_versions(f.read())
+        stamped = {package: version for (role, _), (package, version, _) in self.rows.items()
+                   if role == "read"}
+        self.assertEqual(stamped, named)
+
+    def test_belongs_to_the_committed_tables(self):
+        wrote = {name: digest for (role, name), (_, _, digest) in self.rows.items() if role == "wrote"}
+        tables = {os.path.basename(path): hashlib.sha256(load(path)).hexdigest()
+                  for path in (PATH, WORDS_PATH)}
+        self.assertEqual(wrote, tables)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit("usage: check_yy_table.py PATH/yy.tsv PATH/cy.tsv PATH/jyutping.txt")
-    TABLE.update(read_syllable_table(sys.argv.pop(3)))
-    WORDS_PATH = sys.argv.pop(2)
-    PATH = sys.argv.pop(1)
+    if len(sys.argv) != 2:
+        sys.exit("usage: check_yy_table.py DATA_DIR")
+    DATA_DIR = sys.argv.pop(1)
+    TABLE.update(read_syllable_table(os.path.join(DATA_DIR, "jyutping.txt")))
+    PATH = os.path.join(DATA_DIR, "yy.tsv")
+    WORDS_PATH = os.path.join(DATA_DIR, "cy.tsv")
+    STAMP_PATH = os.path.join(DATA_DIR, "SOURCES.tsv")
+    README_PATH = os.path.join(DATA_DIR, "README.md")
     unittest.main(verbosity=1)

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Builds Voxlinga's syllable sound bank and its fallback sound from scratch.
 
 A syllable that the speaker of voice/ recorded is played from that recording:
@@ -12,11 +11,10 @@ header, and sound/bank/SOURCES.tsv with where each recording came from.
 
 The syllables come from dictionary/data/yy.tsv when it exists, otherwise from
 the Jyutping readings of single characters in rime-data-jyut6ping3 and Unihan.
-See sound/bank/README.md.
+From tools/: python3 -m make_sound_bank [options]; see sound/bank/README.md.
 """
 
 import argparse
-import bz2
 import concurrent.futures
 import hashlib
 import os
@@ -27,6 +25,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from voxlinga_sources import (RIME_CHARS, RIME_DIR, UNIHAN_DIR, UNIHAN_READINGS, is_syllable,
+                              rime_chars, unihan_field)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -52,16 +53,6 @@ VOICE_PEAK_LIMIT = 0.97   # 4 steps of 8 bits under full scale: room for dither
 SOURCES = "SOURCES.tsv"   # in the bank folder: where each recording came from
 SYNTHESISED = "synthesised: espeak-ng " + VOICE + " + retone.praat"
 
-RIME_CHARS = "/usr/share/rime-data/jyut6ping3.chars.dict.yaml"
-UNIHAN = "/usr/share/unicode/Unihan_Readings.txt.bz2"
-
-sys.path.insert(0, os.path.join(REPO, "tools", "derive-dictionary"))
-from derive import SYLLABLE  # noqa: E402  (the one syllable table, dictionary/data/jyutping.txt)
-
-
-def well_formed(name):
-    return SYLLABLE.match(name) is not None
-
 
 def dictionary_syllables(path):
     names = set()
@@ -75,22 +66,10 @@ def dictionary_syllables(path):
 
 def reference_syllables():
     """Readings of single characters in the system's Jyutping data."""
-    names = set()
-    with open(RIME_CHARS, encoding="utf-8") as f:
-        in_body = False
-        for line in f:
-            if line.startswith("..."):
-                in_body = True
-                continue
-            cols = line.rstrip("\n").split("\t")
-            if in_body and len(cols) >= 2 and len(cols[0]) == 1:
-                names.add(cols[1].strip())
-    with bz2.open(UNIHAN, "rt", encoding="utf-8") as f:
-        for line in f:
-            cols = line.rstrip("\n").split("\t")
-            if len(cols) == 3 and cols[1] == "kCantonese":
-                names.update(cols[2].split())
-    return {n for n in names if well_formed(n)}
+    names = {code for _, _, code, _ in rime_chars(os.path.join(RIME_DIR, RIME_CHARS))}
+    for codes in unihan_field(os.path.join(UNIHAN_DIR, UNIHAN_READINGS), "kCantonese").values():
+        names.update(codes)
+    return {n for n in names if is_syllable(n)}
 
 
 def espeak_input(name):
@@ -271,7 +250,7 @@ def write_sources(bank, voice, human):
         rows.append((f, src))
     with open(os.path.join(bank, SOURCES), "w", encoding="utf-8") as out:
         out.write("# Where each recording of the bank came from; written by "
-                  "tools/make-sound-bank/make-sound-bank.py.\n")
+                  "tools/make_sound_bank.\n")
         out.write("recording\tsource\n")
         for row in rows:
             out.write("%s\t%s\n" % row)
@@ -312,7 +291,7 @@ def praat_retone(work, jobs):
 
 def import_recording(args, recording, name):
     name = name.lower()
-    if not well_formed(name):
+    if not is_syllable(name):
         sys.exit("not a Jyutping syllable: " + name)
     work = tempfile.mkdtemp(prefix="sound-bank-")
     try:
@@ -331,7 +310,8 @@ def import_recording(args, recording, name):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap = argparse.ArgumentParser(prog="python3 -m make_sound_bank",
+                                 description=__doc__.split("\n")[0])
     ap.add_argument("--dictionary",
                     default=os.path.join(REPO, "dictionary/data/yy.tsv"),
                     help="hz<TAB>py file whose syllables need recordings")
@@ -376,7 +356,7 @@ def main():
         names = reference_syllables()
         source = "rime-data-jyut6ping3 + Unihan kCantonese"
     names |= {e.lower() for e in args.extra}
-    bad = sorted(n for n in names if not well_formed(n))
+    bad = sorted(n for n in names if not is_syllable(n))
     if bad:
         sys.exit("not Jyutping syllables: " + " ".join(bad[:20]))
     os.makedirs(args.bank, exist_ok=True)

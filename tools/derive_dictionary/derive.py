@@ -1,58 +1,46 @@
-#!/usr/bin/env python3
 """Derive Voxlinga's reading tables (dictionary/data/yy.tsv and cy.tsv).
 
 Developer-run, never run by the build.  Reads Debian's rime-data-jyut6ping3
-and unicode-data (Unihan) packages and writes `hz<TAB>py` rows on stdout,
-grouped by character in code-point order, the main reading first.  With
---words FILE it also writes the word table: `cy<TAB>py<TAB>fq` rows (the word,
-its syllables separated by single spaces, its corpus frequency), simplified
-forms made with OpenCC's `opencc` command.  A summary goes to stderr; --report
-adds every dropped source value, every character whose main reading came from
-another form, and the ideographs left without one.
+and unicode-data (Unihan) packages and writes three files into the folder
+--output-dir names:
 
-    python3 tools/derive-dictionary/derive.py --words dictionary/data/cy.tsv \
-        > dictionary/data/yy.tsv
+- yy.tsv: `hz<TAB>py` rows, grouped by character in code-point order, the main
+  reading first;
+- cy.tsv: the word table, `cy<TAB>py<TAB>fq` rows (the word, its syllables
+  separated by single spaces, its corpus frequency), simplified forms made
+  with OpenCC's `opencc` command;
+- SOURCES.tsv: what the tables were derived from (each file read, its Debian
+  package and version, its SHA-256) and the SHA-256 of each table.
+
+A summary goes to stderr; --report adds every dropped source value, every
+character whose main reading came from another form, and the ideographs left
+without one.  From tools/:
+
+    python3 -m derive_dictionary --output-dir ../dictionary/data
 
 See dictionary/data/README.md for how the main reading is chosen.
 """
 
 import argparse
-import bz2
 import os
-import re
 import subprocess
 import sys
 import unicodedata
 from collections import defaultdict
 
-RIME_DIR = "/usr/share/rime-data"
-UNIHAN_DIR = "/usr/share/unicode"
+from voxlinga_sources import (INITIALS, RIME_CHARS, RIME_DIR, RIME_ESSAY, RIME_WORDS,
+                              UNIHAN_DIR, UNIHAN_READINGS, UNIHAN_VARIANTS, file_sha256,
+                              is_syllable, provenance, read_essay, rime_chars, rime_words,
+                              unihan_field)
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SYLLABLE_TABLE = os.path.join(REPO, "dictionary", "data", "jyutping.txt")
+# OpenCC's conversions of the words, and where Debian keeps them.
+OPENCC_DIR = "/usr/share/opencc"
+OPENCC_CONFIGS = ("t2s.json", "t2tw.json")
 
-
-def read_syllable_table(path=SYLLABLE_TABLE):
-    """The one Jyutping syllable table: {"initials": [...], "finals": [...], ...}."""
-    table = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                part, values = line.rstrip("\n").split("\t")
-                table[part] = values.split()
-    return table
-
-
-def syllable_pattern(table):
-    """A regular expression for one syllable of the table, in lower case."""
-    longest_first = lambda parts: "|".join(sorted(parts, key=len, reverse=True))
-    return re.compile("^(?:(?:%s)?(?:%s)|%s)[%s]$" % (
-        longest_first(table["initials"]), longest_first(table["finals"]),
-        longest_first(table["nasals"]), "".join(table["tones"])))
-
-
-SYLLABLE = syllable_pattern(read_syllable_table())
-INITIALS = set(read_syllable_table()["initials"]) | {""}
+# What the tool writes into the output folder.
+READINGS = "yy.tsv"
+WORDS = "cy.tsv"
+STAMP = "SOURCES.tsv"
 
 # Main readings the sources get wrong, each with the reason.  Every entry must
 # name a reading the sources already give the character; put_first() checks it.
@@ -106,10 +94,6 @@ BARE_FINAL = "a"
 STANDARD_FINALS = ("aa", "aak", "ak")
 
 
-def is_syllable(text):
-    return SYLLABLE.match(text) is not None
-
-
 class Log:
     """Source values that were dropped, by kind."""
 
@@ -127,32 +111,12 @@ class Log:
                 stream.write("    %s\n" % row)
 
 
-def rime_rows(path):
-    """Yield the tab-separated body rows of a Rime dict.yaml (after '...')."""
-    in_body = False
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not in_body:
-                in_body = line == "..."
-                continue
-            if not line or line.startswith("#"):
-                continue
-            yield line.split("\t")
-
-
 def read_chars(path, log):
     """char -> list of (syllable, weight percent, file position)."""
     table = defaultdict(list)
-    for pos, fields in enumerate(rime_rows(path)):
-        if len(fields) < 2:
-            continue
-        char, code = fields[0], fields[1].strip()
-        weight = UNWEIGHTED
-        if len(fields) >= 3 and fields[2].strip():
-            weight = float(fields[2].strip().rstrip("%"))
-        if len(char) != 1:
-            continue
+    for pos, char, code, weight in rime_chars(path):
+        if weight is None:
+            weight = UNWEIGHTED
         if not is_syllable(code):
             kind = ("multi-syllable value dropped" if " " in code
                     else "value outside the Jyutping inventory dropped")
@@ -164,26 +128,10 @@ def read_chars(path, log):
     return table
 
 
-def read_essay(path):
-    """word -> frequency."""
-    freq = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) == 2 and fields[1].isdigit():
-                freq[fields[0]] = freq.get(fields[0], 0) + int(fields[1])
-    return freq
-
-
 def read_word_usage(path, essay):
     """(char, syllable) -> [summed essay frequency of the words, word count]."""
     usage = defaultdict(lambda: [0, 0])
-    for fields in rime_rows(path):
-        if len(fields) < 2:
-            continue
-        word, codes = fields[0], fields[1].split()
-        if len(word) != len(codes) or len(word) < 2:
-            continue
+    for word, codes in rime_words(path):
         freq = essay.get(word, 0)
         for char, code in zip(word, codes):
             entry = usage[(char, code)]
@@ -195,12 +143,7 @@ def read_word_usage(path, essay):
 def read_words(path, log):
     """word -> list of syllable tuples, in file order (a word may be listed twice)."""
     words = defaultdict(list)
-    for fields in rime_rows(path):
-        if len(fields) < 2:
-            continue
-        word, codes = fields[0], tuple(fields[1].split())
-        if len(word) < 2 or len(word) != len(codes):
-            continue
+    for word, codes in rime_words(path):
         if not all(is_syllable(code) for code in codes):
             log.add("words dict: word with a value outside the Jyutping inventory dropped",
                     word, " ".join(codes))
@@ -289,18 +232,19 @@ def opencc_convert(texts, config):
     return out[:len(texts)]
 
 
-def word_table(words, chars, own, essay):
+def word_table(words, chars, own, essay, configs):
     """word -> (syllables, frequency): every word once, its other script's forms too.
 
     A simplified (or Taiwan-spelled) form that is not itself a listed word takes
     the reading of its most frequent traditional form, and the summed frequency.
+    configs: the paths of OpenCC's conversions, OPENCC_CONFIGS in that order.
     """
     table = {}
     for word, variants in words.items():
         table[word] = (choose_word_reading(word, variants, chars, own), essay.get(word, 0))
     listed = sorted(table)
     forms = defaultdict(list)
-    for config in ("t2s.json", "t2tw.json"):
+    for config in configs:
         for word, form in zip(listed, opencc_convert(listed, config)):
             if form != word and len(form) == len(word) and form not in table:
                 forms[form].append(word)
@@ -317,19 +261,6 @@ def char_frequency(essay):
         for char in word:
             freq[char] += n
     return freq
-
-
-def unihan_field(path, field):
-    """char -> list of values of one Unihan field."""
-    out = {}
-    with bz2.open(path, "rt", encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#"):
-                continue
-            parts = line.rstrip("\n").split("\t")
-            if len(parts) == 3 and parts[1] == field:
-                out[chr(int(parts[0][2:], 16))] = parts[2].split()
-    return out
 
 
 def cp936_chars():
@@ -449,15 +380,23 @@ def compatibility_ideographs():
                 yield char
 
 
-def derive(rime_dir, unihan_dir, log):
-    chars = read_chars(os.path.join(rime_dir, "jyut6ping3.chars.dict.yaml"), log)
-    essay = read_essay(os.path.join(rime_dir, "essay-cantonese.txt"))
-    words_path = os.path.join(rime_dir, "jyut6ping3.words.dict.yaml")
+def source_files(rime_dir, unihan_dir, opencc_dir):
+    """The files the tables are derived from, by name, in the order SOURCES.tsv lists them."""
+    files = {name: os.path.join(rime_dir, name) for name in (RIME_CHARS, RIME_WORDS, RIME_ESSAY)}
+    files.update((name, os.path.join(unihan_dir, name))
+                 for name in (UNIHAN_READINGS, UNIHAN_VARIANTS))
+    files.update((name, os.path.join(opencc_dir, name)) for name in OPENCC_CONFIGS)
+    return files
+
+
+def derive(files, log):
+    chars = read_chars(files[RIME_CHARS], log)
+    essay = read_essay(files[RIME_ESSAY])
+    words_path = files[RIME_WORDS]
     usage = read_word_usage(words_path, essay)
     freq = char_frequency(essay)
-    unihan = unihan_field(os.path.join(unihan_dir, "Unihan_Readings.txt.bz2"), "kCantonese")
-    trad = unihan_field(os.path.join(unihan_dir, "Unihan_Variants.txt.bz2"),
-                        "kTraditionalVariant")
+    unihan = unihan_field(files[UNIHAN_READINGS], "kCantonese")
+    trad = unihan_field(files[UNIHAN_VARIANTS], "kTraditionalVariant")
     trad = {c: [chr(int(v[2:].split("<")[0], 16)) for v in vs] for c, vs in trad.items()}
     cp936 = set(cp936_chars())
 
@@ -491,7 +430,8 @@ def derive(rime_dir, unihan_dir, log):
         if readings:
             result[char] = list(readings)
 
-    words = word_table(read_words(words_path, log), chars, own, essay)
+    words = word_table(read_words(words_path, log), chars, own, essay,
+                       [files[name] for name in OPENCC_CONFIGS])
     for word in [w for w in words if not all(c in result for c in w)]:
         log.add("words dict: word with a character that has no reading dropped", word, "")
         del words[word]
@@ -515,30 +455,54 @@ def derive(rime_dir, unihan_dir, log):
     return result, borrowed, words
 
 
+def write_atomically(path, lines):
+    """Writes the lines so that the file is either whole or as it was."""
+    partial = path + ".partial"
+    with open(partial, "w", encoding="utf-8", newline="\n") as f:
+        f.writelines(lines)
+    os.replace(partial, path)
+
+
+def stamp_lines(inputs, outputs):
+    """SOURCES.tsv: each file read with its package, version and SHA-256, then each table."""
+    yield ("# What %s were derived from; written with them by tools/derive_dictionary.\n"
+           % " and ".join(os.path.basename(p) for p in outputs))
+    yield ("# Each file read, the Debian package and version it came from and its SHA-256; "
+           "then the SHA-256 of each table.\n")
+    yield "role\tfile\tpackage\tversion\tsha256\n"
+    for path in inputs:
+        yield "read\t%s\t%s\t%s\t%s\n" % provenance(path)
+    for path in outputs:
+        yield "wrote\t%s\t-\t-\t%s\n" % (os.path.basename(path), file_sha256(path))
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(prog="python3 -m derive_dictionary",
+                                     description=__doc__.splitlines()[0])
+    parser.add_argument("--output-dir", required=True, metavar="DIR",
+                        help="the folder to write %s, %s and %s into" % (READINGS, WORDS, STAMP))
     parser.add_argument("--rime-dir", default=RIME_DIR)
     parser.add_argument("--unihan-dir", default=UNIHAN_DIR)
-    parser.add_argument("--words", metavar="FILE",
-                        help="also write the word table (cy<TAB>py<TAB>fq rows) to FILE")
+    parser.add_argument("--opencc-dir", default=OPENCC_DIR,
+                        help="the folder of OpenCC's conversions %s" % " and ".join(OPENCC_CONFIGS))
     parser.add_argument("--report", action="store_true",
                         help="write the full list of dropped values and borrowed "
                              "readings to stderr")
     args = parser.parse_args()
 
+    files = source_files(args.rime_dir, args.unihan_dir, args.opencc_dir)
     log = Log()
-    result, borrowed, words = derive(args.rime_dir, args.unihan_dir, log)
-    out = sys.stdout
-    rows = 0
-    for char in sorted(result, key=ord):
-        for code in result[char]:
-            out.write("%s\t%s\n" % (char, code))
-            rows += 1
-    if args.words:
-        with open(args.words, "w", encoding="utf-8", newline="\n") as f:
-            for word in sorted(words):
-                codes, n = words[word]
-                f.write("%s\t%s\t%d\n" % (word, " ".join(codes), n))
+    result, borrowed, words = derive(files, log)
+    readings_path = os.path.join(args.output_dir, READINGS)
+    words_path = os.path.join(args.output_dir, WORDS)
+    os.makedirs(args.output_dir, exist_ok=True)
+    rows = [("%s\t%s\n" % (char, code)) for char in sorted(result, key=ord)
+            for code in result[char]]
+    write_atomically(readings_path, rows)
+    write_atomically(words_path, ("%s\t%s\t%d\n" % (word, " ".join(words[word][0]), words[word][1])
+                                  for word in sorted(words)))
+    write_atomically(os.path.join(args.output_dir, STAMP),
+                     list(stamp_lines(files.values(), [readings_path, words_path])))
 
     cp936 = set(cp936_chars())
     ideographs = [c for c in cp936_chars() if is_ideograph(c)]
@@ -546,7 +510,7 @@ def main():
     err = sys.stderr
     err.write("rows %d, characters %d (%d beyond code page 936), cp936 ideographs "
               "covered %d of %d, words %d\n"
-              % (rows, len(result), sum(1 for c in result if c not in cp936), covered,
+              % (len(rows), len(result), sum(1 for c in result if c not in cp936), covered,
                  len(ideographs), len(words)))
     from_trad = sum(1 for v in borrowed.values() if v.startswith("main from"))
     err.write("main reading from a traditional form: %d characters; all readings "
@@ -557,7 +521,3 @@ def main():
             err.write("borrowed %s <- %s\n" % (char, borrowed[char]))
         err.write("uncovered cp936 ideographs: %s\n"
                   % " ".join(c for c in ideographs if c not in result))
-
-
-if __name__ == "__main__":
-    main()

@@ -1,0 +1,3 @@
+from derive_dictionary.derive import main
+
+main()
