@@ -283,7 +283,7 @@ void TForm1::createToolBar(QWidget* client)
     // conversion, when no sound plays and the button is disabled.
     m_TB_Stop = new QToolButton(m_toolBar1);
     m_TB_Stop->setObjectName(QStringLiteral("TB_Stop"));
-    m_TB_Stop->setText(tr("停止朗读"));
+    m_TB_Stop->setText(tr("停止朗读", "tool button, as narrow as the other two"));
     m_TB_Stop->setToolTip(m_N11->text());
     m_TB_Stop->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
     m_TB_Stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

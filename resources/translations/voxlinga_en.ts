@@ -227,6 +227,11 @@
         <source>朗读速度</source>
         <translation>Reading speed</translation>
     </message>
+    <message>
+        <source>停止朗读</source>
+        <comment>tool button, as narrow as the other two</comment>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::TFrm_About</name>
