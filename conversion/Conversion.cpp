@@ -162,67 +162,31 @@ std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar
 // and gives every character of the run its reading in context.
 class ContextReader {
 public:
-    ContextReader(const Words& words, CharacterCache& cache) : m_words(words), m_cache(cache) {}
+    ContextReader(const Words& words, CharacterCache& cache) : m_words(words), m_cache(cache), m_cutter(words) {}
 
     void read(FoundCharacter* run, std::size_t length)
     {
         m_text.resize(length);
         for (std::size_t i = 0; i < length; ++i)
             m_text[i] = run[i].character->character;
-        m_best.resize(length + 1);
-        m_cut.resize(length + 1);
-        m_size.resize(length + 1);
-        // From the end: the best cut of the text from each place on. A place is settled (its
-        // score as a character alone) just before the words that start there are weighed.
-        const double alone = m_words.singleCharacterLogProbability();
-        m_best[length] = 0;
-        std::size_t settled = length;
-        const auto settleDownTo = [&](std::size_t place) {
-            for (; settled > place; --settled) {
-                m_best[settled - 1] = alone + m_best[settled];
-                m_cut[settled - 1] = kAlone;
-            }
-        };
-        m_words.forEachWordBackwards(
-            m_text.data(), m_text.data() + length, m_secondNodes,
-            [&](std::size_t start, std::size_t size, std::uint32_t word, double logProbability) {
-                settleDownTo(start);
-                const double score = logProbability + m_best[start + size];
-                if (score > m_best[start]) {
-                    m_best[start] = score;
-                    m_cut[start] = word;
-                    m_size[start] = size;
-                }
-            });
-        settleDownTo(0);
-        for (std::size_t i = 0; i < length;) {
-            if (m_cut[i] == kAlone) {
-                ++i; // keeps its main reading
-                continue;
-            }
-            const std::uint32_t word = m_cut[i];
-            const std::uint32_t* positions = m_words.readingPositions(word);
-            for (std::size_t k = 0; k < m_size[i]; ++k) {
-                FoundCharacter& found = run[i + k];
+        // A character alone keeps its main reading.
+        for (const CutWord& cut : m_cutter.cut(m_text.data(), m_text.data() + length)) {
+            const std::uint32_t* positions = m_words.readingPositions(cut.word);
+            for (std::size_t k = 0; k < cut.size; ++k) {
+                FoundCharacter& found = run[cut.start + k];
                 found.contextSyllable = positions[k] != Words::kNotAReading
                                             ? found.character->syllables[positions[k]]
-                                            : m_cache.syllableIndex(m_words.syllable(word, k));
+                                            : m_cache.syllableIndex(m_words.syllable(cut.word, k));
                 found.startsWord = k == 0;
             }
-            i += m_size[i];
         }
     }
 
 private:
-    static constexpr std::uint32_t kAlone = ~std::uint32_t{0};
-
     const Words& m_words;
     CharacterCache& m_cache;
+    WordCutter m_cutter;
     std::vector<char32_t> m_text;
-    std::vector<double> m_best;
-    std::vector<std::uint32_t> m_cut;
-    std::vector<std::size_t> m_size;
-    std::vector<std::uint32_t> m_secondNodes;
 };
 
 void readInContext(std::vector<FoundCharacter>& found, const Words& words, CharacterCache& cache)

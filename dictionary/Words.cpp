@@ -4,6 +4,7 @@
 #include "DictionaryFile.h"
 #include "JetReader.h"
 #include "TextCodec.h"
+#include "WordsTrie.h"
 
 #include <algorithm>
 #include <charconv>
@@ -153,21 +154,21 @@ std::uint64_t readingKey(char32_t character, std::uint32_t position)
 
 Words Words::build(Builder& builder, const Dictionary& dictionary)
 {
-    Words words;
-    words.m_rowCount = builder.rows;
-    words.m_skippedRows = builder.skipped;
-    words.m_nodeWords.assign(1, NodeWord{});
-    words.m_pairFilter.assign((std::size_t{1} << kPairFilterBits) / 64, 0);
-    words.m_firstSyllable.assign(1, 0);
-    // Every character of every word could be an edge: size the table for that, then
-    // shrink it to the edges there are.
-    words.allocateEdges(builder.characters.size());
+    auto index = std::make_unique<Index>();
+    index->rowCount = builder.rows;
+    index->skippedRows = builder.skipped;
+    index->firstSyllable.assign(1, 0);
+    // Every character of every word could be an edge: the trie is sized for that, then
+    // shrunk to the edges there are.
+    WordsTrie& trie = index->trie;
+    trie = WordsTrie(builder.characters.size());
+    std::vector<WordsTrie::NodeWord>& nodeWords = trie.nodeWords();
 
     double total = 0;
     for (const double frequency : builder.frequencies)
         total += frequency + 1;
     const double logTotal = std::log(total + 1);
-    words.m_singleLogProbability = -logTotal;
+    index->singleLogProbability = -logTotal;
 
     builder.wordStarts.push_back(static_cast<std::uint32_t>(builder.characters.size()));
     builder.syllableStarts.push_back(static_cast<std::uint32_t>(builder.pool.size()));
@@ -175,13 +176,13 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
     for (std::size_t w = 0; w + 1 < builder.wordStarts.size(); ++w) {
         const std::uint32_t first = builder.wordStarts[w];
         const std::uint32_t last = builder.wordStarts[w + 1];
-        std::uint32_t node = kRoot;
+        std::uint32_t node = WordsTrie::kRoot;
         for (std::uint32_t c = first; c < last; ++c)
-            node = words.insertChild(node, builder.characters[c]);
-        use.resize(words.m_nodeWords.size(), 0);
-        NodeWord& end = words.m_nodeWords[node];
-        if (end.word != kNoWord) {
-            ++words.m_skippedRows; // the same word twice: the first row holds
+            node = trie.insertChild(node, builder.characters[c]);
+        use.resize(nodeWords.size(), 0);
+        WordsTrie::NodeWord& end = nodeWords[node];
+        if (end.word != WordsTrie::kNoWord) {
+            ++index->skippedRows; // the same word twice: the first row holds
             if (builder.firstRepeat == 0)
                 builder.firstRepeat = w + 1;
             continue;
@@ -189,20 +190,19 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
         end.word = static_cast<std::uint32_t>(w); // the row for now: words are numbered below
         end.logProbability = static_cast<float>(std::log(builder.frequencies[w] + 1) - logTotal);
         use[node] = static_cast<std::uint64_t>(builder.frequencies[w]) + 1;
-        const std::uint64_t bit = pairBit(builder.characters[first], builder.characters[first + 1]);
-        words.m_pairFilter[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        trie.addFirstPair(builder.characters[first], builder.characters[first + 1]);
     }
-    if (words.m_nodeWords.size() >= (std::size_t{1} << kChildBits))
+    if (trie.tooManyNodes())
         throw DictionaryError("Cannot index the words: there are too many");
-    words.renumberByUse(use);
+    trie.renumberByUse(use);
 
     // The words in the order of their nodes: frequent words first.
-    words.m_syllableStart.push_back(0);
-    for (NodeWord& end : words.m_nodeWords) {
-        if (end.word == kNoWord)
+    index->syllableStart.push_back(0);
+    for (WordsTrie::NodeWord& end : nodeWords) {
+        if (end.word == WordsTrie::kNoWord)
             continue;
         const std::uint32_t row = end.word;
-        end.word = static_cast<std::uint32_t>(words.m_wordCount++);
+        end.word = static_cast<std::uint32_t>(index->wordCount++);
         for (std::uint32_t c = builder.wordStarts[row]; c < builder.wordStarts[row + 1]; ++c) {
             // The word's syllables are numbered like its characters, from the word's first.
             const std::string_view syllable(builder.pool.data() + builder.syllableStarts[c],
@@ -212,122 +212,104 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
             for (std::size_t r = 0; r < readings.size() && position == kNotAReading; ++r)
                 if (sameSyllable(readings[r], syllable))
                     position = static_cast<std::uint32_t>(r);
-            words.m_readingPositions.push_back(position);
+            index->readingPositions.push_back(position);
             if (position != kNotAReading)
-                words.m_usedReadings.push_back(readingKey(builder.characters[c], position));
-            words.m_syllablePool.append(syllable);
-            words.m_syllableStart.push_back(static_cast<std::uint32_t>(words.m_syllablePool.size()));
+                index->usedReadings.push_back(readingKey(builder.characters[c], position));
+            index->syllablePool.append(syllable);
+            index->syllableStart.push_back(static_cast<std::uint32_t>(index->syllablePool.size()));
         }
-        words.m_firstSyllable.push_back(static_cast<std::uint32_t>(words.m_readingPositions.size()));
+        index->firstSyllable.push_back(static_cast<std::uint32_t>(index->readingPositions.size()));
     }
-    std::sort(words.m_usedReadings.begin(), words.m_usedReadings.end());
-    words.m_usedReadings.erase(std::unique(words.m_usedReadings.begin(), words.m_usedReadings.end()),
-                               words.m_usedReadings.end());
-    words.m_usedReadings.shrink_to_fit();
+    std::vector<std::uint64_t>& used = index->usedReadings;
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    used.shrink_to_fit();
+    Words words;
+    words.m_index = std::move(index);
     return words;
+}
+
+Words::Words() = default;
+Words::~Words() = default;
+Words::Words(Words&&) noexcept = default;
+Words& Words::operator=(Words&&) noexcept = default;
+
+std::size_t Words::wordCount() const
+{
+    return m_index ? m_index->wordCount : 0;
+}
+
+std::size_t Words::rowCount() const
+{
+    return m_index ? m_index->rowCount : 0;
+}
+
+std::size_t Words::skippedRowCount() const
+{
+    return m_index ? m_index->skippedRows : 0;
+}
+
+const std::uint32_t* Words::readingPositions(std::uint32_t word) const
+{
+    return m_index->readingPositions.data() + m_index->firstSyllable[word];
 }
 
 bool Words::usesReading(char32_t character, std::uint32_t position) const
 {
-    return std::binary_search(m_usedReadings.begin(), m_usedReadings.end(), readingKey(character, position));
+    return m_index && std::binary_search(m_index->usedReadings.begin(), m_index->usedReadings.end(),
+                                         readingKey(character, position));
 }
 
-void Words::allocateEdges(std::size_t edges)
+std::string Words::syllable(std::uint32_t word, std::size_t index) const
 {
-    // At most three quarters full, so that a probe for a missing edge ends soon.
-    std::size_t capacity = 1024;
-    int shift = 64 - 10;
-    while (capacity * 3 < edges * 4) {
-        capacity *= 2;
-        --shift;
-    }
-    m_edges.assign(capacity, 0);
-    m_edgeMask = capacity - 1;
-    m_slotShift = shift;
+    const std::uint32_t at = m_index->firstSyllable[word] + static_cast<std::uint32_t>(index);
+    return m_index->syllablePool.substr(m_index->syllableStart[at],
+                                        m_index->syllableStart[at + 1] - m_index->syllableStart[at]);
 }
 
-void Words::renumberByUse(std::vector<std::uint64_t>& use)
+const std::vector<CutWord>& WordCutter::cut(const char32_t* first, const char32_t* last)
 {
-    // A node is used as often as the most frequent word through it. A child is always
-    // numbered after its parent, so one pass from the last node up carries that to the root.
-    const std::size_t nodes = m_nodeWords.size();
-    std::vector<std::uint32_t> parent(nodes, kRoot);
-    for (const std::uint64_t entry : m_edges)
-        if (entry != 0)
-            parent[entry & kChildMask] = static_cast<std::uint32_t>(entry >> kPayloadBits >> kCharacterBits);
-    std::vector<bool> hasChildren(nodes, false);
-    for (std::size_t node = nodes; node-- > 1;) {
-        use[parent[node]] = std::max(use[parent[node]], use[node]);
-        hasChildren[parent[node]] = true;
-    }
-
-    // Most used first, in insertion order among equals; the root stays node 0.
-    std::vector<std::uint64_t> order;
-    order.reserve(nodes - 1);
-    for (std::size_t node = 1; node < nodes; ++node)
-        order.push_back((~std::min<std::uint64_t>(use[node], 0xFFFFFFFFu) << 32) | node);
-    std::sort(order.begin(), order.end());
-    std::vector<std::uint32_t> newId(nodes, kRoot);
-    std::vector<NodeWord> nodeWords(nodes);
-    nodeWords[kRoot] = m_nodeWords[kRoot];
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto node = static_cast<std::uint32_t>(order[i]);
-        newId[node] = static_cast<std::uint32_t>(i + 1);
-        nodeWords[i + 1] = m_nodeWords[node];
-    }
-    m_nodeWords.swap(nodeWords);
-
-    // The edge table, sized to the edges there are, between the new numbers.
-    std::vector<std::uint64_t> edges;
-    edges.swap(m_edges);
-    allocateEdges(nodes - 1);
-    for (const std::uint64_t entry : edges) {
-        if (entry == 0)
-            continue;
-        const auto oldParent = static_cast<std::uint32_t>(entry >> kPayloadBits >> kCharacterBits);
-        const auto character = static_cast<char32_t>((entry >> kPayloadBits) & ((1u << kCharacterBits) - 1));
-        const std::uint32_t newChild = newId[entry & kChildMask];
-        const std::uint64_t key = edgeKey(newId[oldParent], character);
-        std::uint64_t slot = firstSlot(key);
-        while (m_edges[slot] != 0)
-            slot = (slot + 1) & m_edgeMask;
-        const std::uint32_t endsWord = m_nodeWords[newChild].word != kNoWord ? kEndsWord : 0;
-        const std::uint32_t parentOfOthers = hasChildren[entry & kChildMask] ? kHasChildren : 0;
-        m_edges[slot] = (key << kPayloadBits) | parentOfOthers | endsWord | newChild;
-    }
-    m_firstCharacterNode.assign(0x10000, kNoNode);
-    for (char32_t c = 1; c < 0x10000; ++c)
-        m_firstCharacterNode[c] = child(kRoot, c);
-}
-
-std::uint32_t Words::insertChild(std::uint32_t node, char32_t c)
-{
-    const std::uint64_t key = edgeKey(node, c);
-    for (std::uint64_t slot = firstSlot(key);; slot = (slot + 1) & m_edgeMask) {
-        const std::uint64_t entry = m_edges[slot];
-        if (entry == 0) {
-            const auto added = static_cast<std::uint32_t>(m_nodeWords.size());
-            m_edges[slot] = (key << kPayloadBits) | (added & kChildMask);
-            m_nodeWords.emplace_back();
-            return added;
+    m_cut.clear();
+    const auto length = static_cast<std::size_t>(last - first);
+    if (m_words.empty() || length < 2)
+        return m_cut;
+    const Words::Index& index = *m_words.m_index;
+    constexpr std::uint32_t kAlone = WordsTrie::kNoWord;
+    m_best.resize(length + 1);
+    m_choice.resize(length + 1);
+    m_size.resize(length + 1);
+    // From the end: the best cut of the text from each place on. A place is settled (its
+    // score as a character alone) just before the words that start there are weighed.
+    const double alone = index.singleLogProbability;
+    m_best[length] = 0;
+    std::size_t settled = length;
+    const auto settleDownTo = [&](std::size_t place) {
+        for (; settled > place; --settled) {
+            m_best[settled - 1] = alone + m_best[settled];
+            m_choice[settled - 1] = kAlone;
         }
-        if ((entry >> kPayloadBits) == key)
-            return static_cast<std::uint32_t>(entry & kChildMask);
+    };
+    index.trie.forEachWordBackwards(
+        first, last, m_secondNodes,
+        [&](std::size_t start, std::size_t size, std::uint32_t word, double logProbability) {
+            settleDownTo(start);
+            const double score = logProbability + m_best[start + size];
+            if (score > m_best[start]) {
+                m_best[start] = score;
+                m_choice[start] = word;
+                m_size[start] = size;
+            }
+        });
+    settleDownTo(0);
+    for (std::size_t i = 0; i < length;) {
+        if (m_choice[i] == kAlone) {
+            ++i;
+            continue;
+        }
+        m_cut.push_back({i, m_size[i], m_choice[i]});
+        i += m_size[i];
     }
-}
-
-std::uint32_t Words::child(std::uint32_t node, char32_t c) const
-{
-    if (m_edges.empty())
-        return kNoNode;
-    const std::uint64_t key = edgeKey(node, c);
-    for (std::uint64_t slot = firstSlot(key);; slot = (slot + 1) & m_edgeMask) {
-        const std::uint64_t entry = m_edges[slot];
-        if (entry == 0)
-            return kNoNode;
-        if ((entry >> kPayloadBits) == key)
-            return static_cast<std::uint32_t>(entry & kPayloadMask);
-    }
+    return m_cut;
 }
 
 } // namespace voxlinga
