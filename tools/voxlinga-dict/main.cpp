@@ -113,8 +113,8 @@ void readSource(const std::string& path, Source& source)
             throw UsageError(where + "expected a character, a tab and a syllable");
         const auto first = utf8ToUtf16(fields[0]);
         std::size_t characters = 0;
-        for (const char16_t unit : *first)
-            characters += unit < 0xDC00 || unit > 0xDFFF;
+        for (std::size_t pos = 0; pos < first->size(); ++characters)
+            nextUtf16CodePoint(*first, pos);
         if (characters > 1) {
             if (fields.size() > 3)
                 throw UsageError(where + "expected a word, a tab and its syllables, optionally a tab and a frequency");
