@@ -51,6 +51,7 @@ TEST(TextCodec, DecodesUtf16PairsAndKeepsLoneSurrogates)
         {"lone high before a character", {0xD840, u'a'}, {0xD840, U'a'}, false},
         {"lone high at the end", {u'a', 0xD840}, {U'a', 0xD840}, false},
         {"lone low", {0xDC0B, u'a'}, {0xDC0B, U'a'}, false},
+        {"lone low at the end", {u'a', 0xDC0B}, {U'a', 0xDC0B}, false},
         {"low before high", {0xDC0B, 0xD840}, {0xDC0B, 0xD840}, false},
     };
     for (const auto& c : cases) {
