@@ -2,21 +2,17 @@
 // reads a few hundred kilobytes instead of starting the reader helper on the whole table.
 #include "Dictionary.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
+#include "Files.h"
+
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace voxlinga {
 namespace {
 
 constexpr std::string_view kMagic = "VOXLINGA DICTIONARY CACHE 1\n";
 // Far more than the readings of every character there is; a larger file is not ours.
-constexpr off_t kMostCacheBytes = 64 << 20;
+constexpr std::size_t kMostCacheBytes = 64 << 20;
 
 std::uint64_t checksum(std::string_view bytes)
 {
@@ -89,46 +85,6 @@ private:
     bool m_bad = false;
 };
 
-// The whole file, or nothing when it is missing, not a regular file or too large.
-std::optional<std::string> readWholeFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMostCacheBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got != bytes.size())
-        return std::nullopt;
-    return bytes;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Makes the folder that is to hold `path`, and the folders above it.
 void makeFolderOf(const std::string& path)
 {
@@ -143,7 +99,12 @@ std::optional<Dictionary> Dictionary::fromCache(const std::string& cachePath, co
 {
     if (cachePath.empty())
         return std::nullopt;
-    const std::optional<std::string> file = readWholeFile(cachePath);
+    std::optional<std::string> file;
+    try {
+        file = readWholeFile(cachePath, kMostCacheBytes);
+    } catch (const FileError&) {
+        return std::nullopt; // not a cache of ours, or one that cannot be read: the file is read anew
+    }
     if (!file || file->size() < kMagic.size() + 8 || std::string_view(*file).substr(0, kMagic.size()) != kMagic)
         return std::nullopt;
     const std::string_view body = std::string_view(*file).substr(0, file->size() - 8);
@@ -190,15 +151,13 @@ void Dictionary::writeCache(const std::string& cachePath, const std::string& pat
     }
     putChecksum(out, checksum(out));
 
-    // Written beside the old one and renamed over it, so that a reader never sees half a cache.
+    // Replaced whole, so that a reader never sees half a cache; the cache is the user's own.
     makeFolderOf(cachePath);
-    std::string temporary = cachePath + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return;
-    const bool written = writeAll(fd, out);
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), cachePath.c_str()) != 0)
-        ::unlink(temporary.c_str());
+    try {
+        replaceFile(cachePath, out, 0600);
+    } catch (const FileError&) {
+        // Without a cache the next start reads the dictionary file itself, only more slowly.
+    }
 }
 
 } // namespace voxlinga

@@ -4,6 +4,7 @@
 #include "JetHeader.h"
 #include "ReaderProcess.h"
 #include "ReaderProtocol.h"
+#include "SystemCalls.h"
 #include "TextCodec.h"
 
 #include <cerrno>
@@ -43,21 +44,14 @@ FileIdentity checkHeader(const std::string& path, const std::string& password)
         fail(path, "it is not a regular file");
     }
     std::uint8_t page[kPageSize];
-    std::size_t got = 0;
-    while (got < sizeof page) {
-        const ssize_t n = ::read(fd, page + got, sizeof page - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            fail(path, std::string("the file cannot be read (") + std::strerror(error) + ")");
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
+    const ssize_t read = readFull(fd, page, sizeof page);
+    if (read < 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(path, std::string("the file cannot be read (") + std::strerror(error) + ")");
     }
     ::close(fd);
+    const auto got = static_cast<std::size_t>(read);
 
     const HeaderResult header = readHeader(page, got);
     if (!header.fields) {

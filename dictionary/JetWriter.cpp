@@ -1,16 +1,14 @@
 #include "JetWriter.h"
 
+#include "Files.h"
 #include "JetHeader.h"
 #include "TextCodec.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace voxlinga {
 namespace {
@@ -485,39 +483,8 @@ Bytes writeJetDatabase(const JetDatabase& database)
 
 void writeFileAtomically(const std::string& path, const Bytes& bytes)
 {
-    const auto fail = [&path](const std::string& what, int error) {
-        throw std::runtime_error("Cannot write " + path + ": " + what + " (" + std::strerror(error) + ")");
-    };
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        fail("cannot create a temporary file beside it", errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            fail("writing failed", error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; a dictionary is as readable as any other file.
-    ::fchmod(fd, 0644);
-    const int syncError = ::fsync(fd) == 0 ? 0 : errno;
-    const int closeError = ::close(fd) == 0 ? 0 : errno;
-    if (syncError != 0 || closeError != 0) {
-        ::unlink(temp.c_str());
-        fail("writing failed", syncError != 0 ? syncError : closeError);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail("cannot replace the file", error);
-    }
+    // A new dictionary is as readable as any other file, whatever the umask.
+    replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644);
 }
 
 } // namespace voxlinga

@@ -38,7 +38,7 @@ struct JetDatabase {
 // column of a value that Jet 4 cannot hold (text over 255 characters, bad UTF-8, ...).
 Bytes writeJetDatabase(const JetDatabase& database);
 
-// Replaces `path` with `bytes` atomically (temporary file beside it, then rename).
+// Replaces `path` with `bytes` atomically (see replaceFile); a new file may be read by all.
 // Throws std::runtime_error naming the file and the system's reason.
 void writeFileAtomically(const std::string& path, const Bytes& bytes);
 

@@ -3,15 +3,14 @@
 #include "Dictionary.h"
 #include "ProgramFolder.h"
 #include "ReaderProtocol.h"
+#include "SystemCalls.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -95,29 +94,17 @@ ReaderOutcome runReaderHelper(const std::string& path, std::size_t fileSize, con
         // Whatever stopped the reading early, the helper must not outlive it.
         if (!ended)
             ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
-        }
+        waitForChild(pid, outcome.status);
     };
     try {
         char buffer[1 << 16];
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                outcome.timedOut = true;
-                break;
-            }
-            pollfd p{fds[0], POLLIN, 0};
-            const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR)
-                continue;
+            const int ready = waitReadable(fds[0], deadline);
             if (ready <= 0) {
                 outcome.timedOut = ready == 0;
                 break;
             }
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = readSome(fds[0], buffer, sizeof buffer);
             if (n <= 0) {
                 ended = n == 0;
                 break;

@@ -1,6 +1,7 @@
 #include "ReaderProtocol.h"
 
-#include <cerrno>
+#include "SystemCalls.h"
+
 #include <unistd.h>
 
 namespace voxlinga::jet {
@@ -27,15 +28,8 @@ void ReportWriter::number(std::uint32_t n)
 
 void ReportWriter::flush()
 {
-    std::size_t done = 0;
-    while (done < m_used) {
-        const ssize_t n = ::write(m_fd, m_buffer + done, m_used - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            _exit(3); // the program is gone or gave up
-        done += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(m_fd, m_buffer, m_used))
+        _exit(3); // the program is gone or gave up
     m_used = 0;
 }
 

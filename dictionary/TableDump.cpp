@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <optional>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,40 +73,34 @@ std::optional<std::size_t> decodeText(const std::uint8_t* data, std::size_t leng
 {
     if (length > kPageSize)
         return std::nullopt;
-    std::size_t used = 0;
+    // The UTF-16 units first, whichever way each is stored, then the characters they make.
+    char16_t units[kPageSize];
+    std::size_t unitCount = 0;
     const bool marked = length >= 2 && data[0] == 0xFF && data[1] == 0xFE;
     bool compressed = marked;
-    char16_t high = 0; // a high surrogate waiting for its partner
     for (std::size_t i = marked ? 2 : 0; i < length;) {
-        char16_t unit = 0;
         if (marked && data[i] == 0x00) {
             compressed = !compressed;
             ++i;
             continue;
         }
         if (compressed) {
-            unit = data[i++];
+            units[unitCount++] = data[i++];
         } else {
             if (i + 1 >= length)
                 return std::nullopt;
-            unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+            units[unitCount++] = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
             i += 2;
         }
-        if (high != 0) {
-            if (unit < 0xDC00 || unit > 0xDFFF)
-                return std::nullopt;
-            used += putUtf8(out + used, 0x10000 + ((char32_t{high} - 0xD800) << 10) + (unit - 0xDC00));
-            high = 0;
-        } else if (unit >= 0xD800 && unit <= 0xDBFF) {
-            high = unit;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            return std::nullopt;
-        } else {
-            used += putUtf8(out + used, unit);
-        }
     }
-    if (high != 0)
-        return std::nullopt;
+    const std::u16string_view text(units, unitCount);
+    std::size_t used = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = nextUtf16CodePoint(text, pos);
+        if (isSurrogate(c))
+            return std::nullopt;
+        used += putUtf8(out + used, c);
+    }
     return used;
 }
 

@@ -53,13 +53,8 @@ public:
             return;
         }
         const std::size_t firstCharacter = characters.size();
-        for (std::size_t i = 0; i < utf16->size(); ++i) {
-            const char16_t unit = (*utf16)[i];
-            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16->size())
-                characters.push_back(0x10000 + ((char32_t{unit} - 0xD800) << 10) + ((*utf16)[++i] - 0xDC00));
-            else
-                characters.push_back(unit);
-        }
+        for (std::size_t pos = 0; pos < utf16->size();)
+            characters.push_back(nextUtf16CodePoint(*utf16, pos));
         const std::size_t length = characters.size() - firstCharacter;
         // One syllable per character, separated by single spaces.
         std::size_t syllables = 0;

@@ -1,5 +1,8 @@
 #include "IniFile.h"
 
+#include "Files.h"
+#include "SystemCalls.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -57,99 +60,26 @@ QString systemReason(int error)
 
 const QString kNotRegular = QStringLiteral("它不是普通文件");
 
-// Closes its descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, where a failure still counts (a delayed write error shows here).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-// Every byte, or false with errno set; a write that makes no progress counts as a full disk.
-bool writeAll(int fd, const char* data, qint64 size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<std::size_t>(size), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
-}
-
-// Up to `limit` + 1 bytes from the start, so an oversized file shows as one.
-bool readAll(int fd, QByteArray& bytes, qint64 limit)
-{
-    bytes.clear();
-    char buffer[1 << 16];
-    while (bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    return true;
-}
-
 // The folder takes no new file, but the file itself may be written. Room for a longer
 // text is claimed first, past the old end, so a full disk leaves the old bytes untouched;
 // should overwriting fail all the same, the old bytes are put back.
 void writeInPlace(const QString& path, int fd, const QByteArray& bytes)
 {
-    QByteArray old;
-    if (::lseek(fd, 0, SEEK_SET) != 0 || !readAll(fd, old, IniFile::kMaxFileSize))
+    std::optional<std::string> old;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !(old = readToEnd(fd, IniFile::kMaxFileSize)))
         unableToWrite(path, systemReason(errno));
-    const qint64 oldSize = old.size();
-    if (bytes.size() > oldSize && !writeAll(fd, bytes.constData() + oldSize, bytes.size() - oldSize, oldSize)) {
+    const qint64 oldSize = static_cast<qint64>(old->size());
+    if (bytes.size() > oldSize && !writeAllAt(fd, bytes.constData() + oldSize, bytes.size() - oldSize, oldSize)) {
         const int error = errno;
         (void)!::ftruncate(fd, oldSize);
         unableToWrite(path, systemReason(error));
     }
-    if (!writeAll(fd, bytes.constData(), std::min<qint64>(oldSize, bytes.size()), 0) ||
+    if (!writeAllAt(fd, bytes.constData(), std::min<qint64>(oldSize, bytes.size()), 0) ||
         ::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0) {
         const int error = errno;
-        if (writeAll(fd, old.constData(), oldSize, 0))
+        if (writeAllAt(fd, old->data(), old->size(), 0))
             (void)!::ftruncate(fd, oldSize);
         unableToWrite(path, systemReason(error));
-    }
-}
-
-// A name beside the target that no other file has.
-Descriptor createBeside(const QByteArray& target, QByteArray& name)
-{
-    for (int attempt = 0;; ++attempt) {
-        name = target + '.' + QByteArray::number(::getpid()) + '.' + QByteArray::number(attempt);
-        // 0666 lets the user's umask decide, as for any new file.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST || attempt == 100)
-            return Descriptor(fd);
     }
 }
 
@@ -165,30 +95,18 @@ void saveBytes(const QString& path, const QByteArray& bytes)
     if (exists && !S_ISREG(old.st_mode))
         unableToWrite(path, kNotRegular);
     // A file the user may not write keeps its bytes, though its folder would take a new one.
-    Descriptor existing(exists ? ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK) : -1);
+    const FileDescriptor existing(exists ? ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK) : -1);
     if (exists && existing.get() < 0)
         unableToWrite(path, systemReason(errno));
-
-    QByteArray tempName;
-    Descriptor temp = createBeside(target, tempName);
-    if (temp.get() < 0) {
-        const int error = errno;
-        if (exists && (error == EACCES || error == EPERM)) {
+    try {
+        replaceFile(target.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const FileError& error) {
+        const int reason = error.systemError();
+        if (exists && error.reason() == FileError::Reason::NoTemporaryBeside && (reason == EACCES || reason == EPERM)) {
             writeInPlace(path, existing.get(), bytes);
             return;
         }
-        unableToWrite(path, systemReason(error));
-    }
-    if (exists) {
-        (void)!::fchown(temp.get(), old.st_uid, old.st_gid);
-        ::fchmod(temp.get(), old.st_mode & 07777);
-    }
-    // Each step is checked: a write that fails on a full disk must never become the file.
-    if (!writeAll(temp.get(), bytes.constData(), bytes.size(), 0) || ::fsync(temp.get()) != 0 || !temp.close() ||
-        ::rename(tempName.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(tempName.constData());
-        unableToWrite(path, systemReason(error));
+        unableToWrite(path, systemReason(reason));
     }
 }
 
@@ -197,26 +115,24 @@ void saveBytes(const QString& path, const QByteArray& bytes)
 IniFile IniFile::load(const QString& path)
 {
     // The type first: opening a FIFO waits for a writer, and a device may never end.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return IniFile();
-        cannotRead(path, systemReason(errno));
+    std::optional<std::string> bytes;
+    try {
+        bytes = readWholeFile(QFile::encodeName(path).toStdString(), kMaxFileSize);
+    } catch (const FileError& error) {
+        switch (error.reason()) {
+        case FileError::Reason::NotRegularFile:
+            cannotRead(path, kNotRegular);
+        case FileError::Reason::TooLarge:
+            cannotRead(path, QStringLiteral("文件大于 %1 MB").arg(kMaxFileSize >> 20));
+        case FileError::Reason::SystemCall:
+        case FileError::Reason::NoTemporaryBeside:
+            break;
+        }
+        cannotRead(path, systemReason(error.systemError()));
     }
-    if (!S_ISREG(info.st_mode))
-        cannotRead(path, kNotRegular);
-    const Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        cannotRead(path, systemReason(errno));
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        cannotRead(path, kNotRegular);
-    QByteArray bytes;
-    if (!readAll(fd.get(), bytes, kMaxFileSize))
-        cannotRead(path, systemReason(errno));
-    if (bytes.size() > kMaxFileSize)
-        cannotRead(path, QStringLiteral("文件大于 %1 MB").arg(kMaxFileSize >> 20));
-    return parse(bytes);
+    if (!bytes)
+        return IniFile();
+    return parse(QByteArray::fromStdString(*bytes));
 }
 
 IniFile IniFile::parse(const QByteArray& bytes)

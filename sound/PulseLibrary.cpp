@@ -1,8 +1,6 @@
 #include "PulseLibrary.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "SharedLibrary.h"
 
 namespace voxlinga {
 namespace {
@@ -10,25 +8,20 @@ namespace {
 PulseLibrary load()
 {
     PulseLibrary library;
-    void* handle = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        library.problem = QString::fromLocal8Bit(::dlerror());
-        return library;
+    try {
+        const SharedLibrary pulse({"libpulse-simple.so.0"});
+        // The symbols of libpulse, which libpulse-simple depends on, are found through it too.
+        pulse.resolve(library.simpleNew, "pa_simple_new");
+        pulse.resolve(library.simpleWrite, "pa_simple_write");
+        pulse.resolve(library.simpleRead, "pa_simple_read");
+        pulse.resolve(library.simpleDrain, "pa_simple_drain");
+        pulse.resolve(library.simpleFree, "pa_simple_free");
+        pulse.resolve(library.strerror, "pa_strerror");
+        pulse.resolve(library.usecToBytes, "pa_usec_to_bytes");
+    } catch (const SharedLibraryError& error) {
+        library.problem = QString::fromLocal8Bit(error.what());
     }
-    // dlsym on the handle also searches libpulse, which libpulse-simple depends on.
-    auto resolve = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-        if (!function && library.problem.isEmpty())
-            library.problem = QStringLiteral("%1 is missing").arg(QLatin1String(name));
-    };
-    resolve(library.simpleNew, "pa_simple_new");
-    resolve(library.simpleWrite, "pa_simple_write");
-    resolve(library.simpleRead, "pa_simple_read");
-    resolve(library.simpleDrain, "pa_simple_drain");
-    resolve(library.simpleFree, "pa_simple_free");
-    resolve(library.strerror, "pa_strerror");
-    resolve(library.usecToBytes, "pa_usec_to_bytes");
-    return library; // the library stays loaded for the rest of the run
+    return library;
 }
 
 } // namespace

@@ -1,18 +1,16 @@
 #include "PitchTrack.h"
 
 #include "Aubio.h"
+#include "SharedLibrary.h"
 
 #include <aubio/aubio.h>
 
 #include <QtEndian>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 namespace voxlinga::tone {
 namespace {
@@ -44,26 +42,21 @@ private:
     static AubioLibrary load()
     {
         AubioLibrary library;
-        void* handle = ::dlopen("libaubio.so.5", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            library.problem = ::dlerror();
-            return library;
+        try {
+            const SharedLibrary aubio({"libaubio.so.5"});
+            aubio.resolve(library.newFvec, "new_fvec");
+            aubio.resolve(library.delFvec, "del_fvec");
+            aubio.resolve(library.newPitch, "new_aubio_pitch");
+            aubio.resolve(library.delPitch, "del_aubio_pitch");
+            aubio.resolve(library.pitchDo, "aubio_pitch_do");
+            aubio.resolve(library.setUnit, "aubio_pitch_set_unit");
+            aubio.resolve(library.setTolerance, "aubio_pitch_set_tolerance");
+            aubio.resolve(library.setSilence, "aubio_pitch_set_silence");
+            aubio.resolve(library.confidence, "aubio_pitch_get_confidence");
+        } catch (const SharedLibraryError& error) {
+            library.problem = error.what();
         }
-        auto resolve = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
-            if (!function && library.problem.empty())
-                library.problem = std::string(name) + " is missing";
-        };
-        resolve(library.newFvec, "new_fvec");
-        resolve(library.delFvec, "del_fvec");
-        resolve(library.newPitch, "new_aubio_pitch");
-        resolve(library.delPitch, "del_aubio_pitch");
-        resolve(library.pitchDo, "aubio_pitch_do");
-        resolve(library.setUnit, "aubio_pitch_set_unit");
-        resolve(library.setTolerance, "aubio_pitch_set_tolerance");
-        resolve(library.setSilence, "aubio_pitch_set_silence");
-        resolve(library.confidence, "aubio_pitch_get_confidence");
-        return library; // stays loaded for the rest of the run
+        return library;
     }
 };
 

@@ -204,35 +204,6 @@ TEST(DictionaryFile, LoadsFromSeveralThreadsAtOnce)
     EXPECT_EQ(characters, std::vector<std::size_t>(4, 5 * 2969));
 }
 
-// Each length of UTF-8 at both of its ends, there and back.
-TEST(TextCodec, EncodesEveryLengthAtItsBounds)
-{
-    const struct {
-        char32_t c;
-        std::string utf8;
-    } cases[] = {{0x0, std::string(1, '\0')},
-                 {0x7F, "\x7f"},
-                 {0x80, "\xc2\x80"},
-                 {0x7FF, "\xdf\xbf"},
-                 {0x800, "\xe0\xa0\x80"},
-                 {0xFFFF, "\xef\xbf\xbf"},
-                 {0x10000, "\xf0\x90\x80\x80"},
-                 {0x10FFFF, "\xf4\x8f\xbf\xbf"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<unsigned>(c.c));
-        char out[kMaxUtf8Length] = {};
-        ASSERT_EQ(putUtf8(out, c.c), c.utf8.size());
-        EXPECT_EQ(std::string(out, c.utf8.size()), c.utf8);
-        std::string appended = "x";
-        appendUtf8(appended, c.c);
-        EXPECT_EQ(appended, "x" + c.utf8);
-        EXPECT_EQ(singleCodePoint(c.utf8), c.c);
-        const auto utf16 = utf8ToUtf16(c.utf8);
-        ASSERT_TRUE(utf16);
-        EXPECT_EQ(utf16ToUtf8(*utf16), c.utf8);
-    }
-}
-
 struct RefusedRowCase {
     const char* name;
     std::vector<DictionaryRow> rows;

@@ -279,6 +279,23 @@ void spoilFrequency(Bytes& b, std::size_t row)
     *(at + 5) = 'x';
 }
 
+// Stores `to` where the word text `from` (UTF-16, as Jet stores it) is, unit for unit.
+void rewriteWord(Bytes& b, const std::u16string& from, const std::u16string& to)
+{
+    ASSERT_EQ(from.size(), to.size());
+    Bytes pattern;
+    for (const char16_t unit : from) {
+        pattern.push_back(static_cast<std::uint8_t>(unit));
+        pattern.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    auto at = std::search(b.begin() + kFirstWordPage * kPage, b.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, b.end());
+    for (const char16_t unit : to) {
+        *at++ = static_cast<std::uint8_t>(unit);
+        *at++ = static_cast<std::uint8_t>(unit >> 8);
+    }
+}
+
 class DamagedWords : public testing::TestWithParam<DamagedCase> {};
 
 // The characters still load, so the program starts and reads each character alone; the
@@ -324,24 +341,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Word 7's first character turned into word 6's: the word of row 7 again.
         DamagedCase{"WordTurnedIntoAnother",
                     [](Bytes& b) {
-                        const auto rows = manyRows(kRowCount);
-                        const auto words = neighbourWords(rows);
-                        const std::u16string from = *utf8ToUtf16(words[7].cy);
-                        const std::u16string to = *utf8ToUtf16(words[6].cy);
-                        Bytes pattern;
-                        for (const char16_t unit : from) {
-                            pattern.push_back(static_cast<std::uint8_t>(unit));
-                            pattern.push_back(static_cast<std::uint8_t>(unit >> 8));
-                        }
-                        auto at =
-                            std::search(b.begin() + kFirstWordPage * kPage, b.end(), pattern.begin(), pattern.end());
-                        ASSERT_NE(at, b.end());
-                        for (const char16_t unit : to) {
-                            *at++ = static_cast<std::uint8_t>(unit);
-                            *at++ = static_cast<std::uint8_t>(unit >> 8);
-                        }
+                        const auto words = neighbourWords(manyRows(kRowCount));
+                        rewriteWord(b, *utf8ToUtf16(words[7].cy), *utf8ToUtf16(words[6].cy));
                     },
                     "the file is damaged (row 8 of table cy repeats the word of an earlier row)"},
+        // Half a surrogate pair is no character: the reader refuses the value, not guesses.
+        DamagedCase{"LoneHighSurrogate",
+                    [](Bytes& b) {
+                        const std::u16string word = *utf8ToUtf16(neighbourWords(manyRows(kRowCount))[7].cy);
+                        rewriteWord(b, word, u"\xD840" + word.substr(1));
+                    },
+                    "the file is damaged (a value of column cy is unreadable)"},
+        DamagedCase{"LoneLowSurrogateAtTheEnd",
+                    [](Bytes& b) {
+                        const std::u16string word = *utf8ToUtf16(neighbourWords(manyRows(kRowCount))[7].cy);
+                        rewriteWord(b, word, word.substr(0, word.size() - 1) + u"\xDC0B");
+                    },
+                    "the file is damaged (a value of column cy is unreadable)"},
         DamagedCase{"FrequencyNoLongerANumber", [](Bytes& b) { spoilFrequency(b, 42); },
                     "the file is damaged (row 43 of table cy is not a word with one syllable per character and a "
                     "frequency; 1 such rows in all)"}),

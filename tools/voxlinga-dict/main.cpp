@@ -7,6 +7,7 @@
 #include "JetHeader.h"
 #include "Jyutping.h"
 #include "ProgramFolder.h"
+#include "SystemCalls.h"
 #include "TextCodec.h"
 #include "ToneCommand.h"
 #include "Words.h"
@@ -112,8 +113,8 @@ void readSource(const std::string& path, Source& source)
             throw UsageError(where + "expected a character, a tab and a syllable");
         const auto first = utf8ToUtf16(fields[0]);
         std::size_t characters = 0;
-        for (const char16_t unit : *first)
-            characters += unit < 0xDC00 || unit > 0xDFFF;
+        for (std::size_t pos = 0; pos < first->size(); ++characters)
+            nextUtf16CodePoint(*first, pos);
         if (characters > 1) {
             if (fields.size() > 3)
                 throw UsageError(where + "expected a word, a tab and its syllables, optionally a tab and a frequency");
@@ -147,15 +148,8 @@ void readSource(const std::string& path, Source& source)
 // (a full disk, say) is an error with its reason instead of a silent success.
 void writeOutput(const std::string& text)
 {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw std::runtime_error(std::string("cannot write to standard output (") +
-                                     std::strerror(n < 0 ? errno : EIO) + ")");
-        done += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(STDOUT_FILENO, text.data(), text.size()))
+        throw std::runtime_error(std::string("cannot write to standard output (") + std::strerror(errno) + ")");
 }
 
 // The file's device and inode, when it exists.
@@ -178,7 +172,7 @@ bool isJet4Database(const std::string& path)
     std::uint8_t page[jet::kPageSize];
     ssize_t got = -1;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        got = ::read(fd, page, sizeof page);
+        got = readFull(fd, page, sizeof page);
     ::close(fd);
     if (got <= 0)
         return false;

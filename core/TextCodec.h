@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace voxlinga {
 
@@ -20,6 +21,17 @@ std::size_t putUtf8(char* out, char32_t c);
 
 // Appends one code point (not a surrogate) as UTF-8.
 void appendUtf8(std::string& out, char32_t c);
+
+// True for D800-DFFF, the halves of UTF-16 surrogate pairs, which are no characters.
+constexpr bool isSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// The code point of UTF-16 text at `pos`, moving `pos` past it: a surrogate pair makes one
+// code point; a lone surrogate (a high one without a low one after it, a low one without a
+// high one before it) comes back as itself, for the caller to refuse or keep.
+char32_t nextUtf16CodePoint(std::u16string_view text, std::size_t& pos);
 
 // The single code point of a UTF-8 text, or nullopt when it holds none or several.
 std::optional<char32_t> singleCodePoint(const std::string& text);

@@ -4,7 +4,7 @@ namespace voxlinga {
 namespace {
 
 // Decodes one code point at text[pos], advancing pos; nullopt on a malformed sequence.
-std::optional<char32_t> nextCodePoint(const std::string& text, std::size_t& pos)
+std::optional<char32_t> nextUtf8CodePoint(const std::string& text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 0;
@@ -34,7 +34,7 @@ std::optional<char32_t> nextCodePoint(const std::string& text, std::size_t& pos)
     }
     // Overlong forms, surrogates and values past U+10FFFF are not characters.
     static const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    if (value < smallest[length] || value > 0x10FFFF || isSurrogate(value))
         return std::nullopt;
     pos += length;
     return value;
@@ -78,7 +78,7 @@ std::optional<std::u16string> utf8ToUtf16(const std::string& text)
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const auto c = nextCodePoint(text, pos);
+        const auto c = nextUtf8CodePoint(text, pos);
         if (!c)
             return std::nullopt;
         if (*c >= 0x10000) {
@@ -95,19 +95,22 @@ std::optional<std::string> utf16ToUtf8(const std::u16string& text)
 {
     std::string out;
     out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return std::nullopt;
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = nextUtf16CodePoint(text, pos);
+        if (isSurrogate(c))
             return std::nullopt;
-        }
         appendUtf8(out, c);
     }
     return out;
+}
+
+char32_t nextUtf16CodePoint(std::u16string_view text, std::size_t& pos)
+{
+    const char32_t unit = text[pos++];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (!high || pos == text.size() || text[pos] < 0xDC00 || text[pos] > 0xDFFF)
+        return unit;
+    return 0x10000 + ((unit - 0xD800) << 10) + (text[pos++] - 0xDC00);
 }
 
 std::optional<char32_t> singleCodePoint(const std::string& text)
@@ -115,7 +118,7 @@ std::optional<char32_t> singleCodePoint(const std::string& text)
     if (text.empty())
         return std::nullopt;
     std::size_t pos = 0;
-    const auto c = nextCodePoint(text, pos);
+    const auto c = nextUtf8CodePoint(text, pos);
     if (!c || pos != text.size())
         return std::nullopt;
     return c;
