@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AnnotatedTextEdit.h"
+#include "Annotation.h"
 #include "Conversion.h"
 #include "Fonts.h"
 #include "InterfaceLanguage.h"
@@ -30,7 +31,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTextBlock>
@@ -506,41 +506,40 @@ void TForm1::TB_TransferClick()
     m_memo2->clear();
     m_readAllRequests.clear();
     showSpokenCharacter(-1);
-    m_places = {};
+    m_conversion = std::make_shared<const ConversionResult>();
     m_scrollBox1->pronunciationModel()->clear();
-    showConversion(convertText(text, m_dictionary, words()), {});
+    const ConvertedText converted = convertText(text, m_dictionary, words());
+    showConversion(converted.result, converted.annotatedText, {});
     m_convertedChanges = changes;
 }
 
-void TForm1::showConversion(ConversionResult result, AnnotatedTextEdit::PreparedText text)
+void TForm1::showConversion(std::shared_ptr<const ConversionResult> result, const QString& annotatedText,
+                            AnnotatedTextEdit::PreparedText text)
 {
-    // Each part goes to its one owner: the text to the box, the rows to the list, and
-    // what read-all and Ctrl+click need stays with the window.
+    // The text goes to the box; the list, the marks, read-all and Ctrl+click all read the one result.
     m_readAllRequests.clear();
     showSpokenCharacter(-1);
     if (text.document)
         m_memo2->showPreparedText(std::move(text));
     else
-        m_memo2->setAnnotatedText(result.annotatedText);
+        m_memo2->setAnnotatedText(annotatedText);
     m_memo2Edited = false;
-    m_scrollBox1->pronunciationModel()->setPronunciations(std::move(result.pronunciations), result.places.syllables);
-    m_places = std::move(result.places);
+    m_conversion = std::move(result);
+    m_scrollBox1->pronunciationModel()->setConversion(m_conversion);
     m_scrollBox1->scrollToTop();
     // The annotation of each reading in context drawn in a colour of its own, as the buttons are
     // bold, and of each rare reading muted, as its button is.
-    m_memo2->setMarks([this](qsizetype from, qsizetype to, std::vector<AnnotatedTextEdit::Mark>& marks) {
-        const auto& starts = m_places.annotationStarts;
-        const auto& pronunciations = m_scrollBox1->pronunciationModel()->pronunciations();
-        auto row =
-            std::size_t(std::upper_bound(starts.begin(), starts.end(), std::uint32_t(std::max<qsizetype>(from, 0))) -
-                        starts.begin());
-        row = row > 0 ? row - 1 : 0;
-        for (; row < starts.size() && qsizetype(starts[row]) < to && row < pronunciations.size(); ++row) {
-            if (pronunciations[row].inContext || pronunciations[row].rare)
-                marks.push_back(
-                    {qsizetype(starts[row]), annotationLength(std::uint32_t(row)), pronunciations[row].rare});
-        }
-    });
+    m_memo2->setMarks(
+        [conversion = m_conversion](qsizetype from, qsizetype to, std::vector<AnnotatedTextEdit::Mark>& marks) {
+            const auto [first, end] = conversion->pronunciationsInAnnotations(from, to);
+            for (std::size_t row = first; row < end; ++row) {
+                const Pronunciation& pronunciation = conversion->pronunciation(row);
+                if (pronunciation.inContext || pronunciation.rare) {
+                    const AnnotationSpan span = conversion->annotationSpan(row);
+                    marks.push_back({span.start, span.length(), pronunciation.rare});
+                }
+            }
+        });
 }
 
 void TForm1::startConversion(QString text)
@@ -570,23 +569,24 @@ void TForm1::startConversion(QString text)
         };
         try {
             plainTextInPlace(text);
-            ConversionResult result = convertText(text, m_dictionary, loadedWords(words, m_wordsFailureTold));
+            ConvertedText converted = convertText(text, m_dictionary, loadedWords(words, m_wordsFailureTold));
             text = QString();
             if (!carryOn(kConvertingShare))
                 return;
             AnnotatedTextEdit::PreparedText prepared =
-                AnnotatedTextEdit::prepareText(result.annotatedText, settings, home, [&carryOn](double done) {
+                AnnotatedTextEdit::prepareText(converted.annotatedText, settings, home, [&carryOn](double done) {
                     return carryOn(kConvertingShare + (1 - kConvertingShare) * done);
                 });
             if (!prepared.document)
                 return;
-            result.annotatedText = QString(); // the document holds it now
+            converted.annotatedText = QString(); // the document holds it now
             // Held by the call alone, so that a result dropped by the window goes on the window's thread.
-            auto converted = std::make_shared<ConvertedText>(ConvertedText{std::move(result), std::move(prepared)});
+            auto finished = std::make_shared<PreparedConversion>(
+                PreparedConversion{std::move(converted.result), std::move(prepared)});
             QMetaObject::invokeMethod(
                 this,
-                [this, conversion, changes, converted = std::move(converted)] {
-                    if (finishConversion(conversion, std::move(*converted)))
+                [this, conversion, changes, finished = std::move(finished)] {
+                    if (finishConversion(conversion, std::move(*finished)))
                         m_convertedChanges = changes;
                 },
                 Qt::QueuedConnection);
@@ -604,13 +604,13 @@ void TForm1::showConversionProgress(quint64 conversion, int percent)
         m_statusBar1->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
 }
 
-bool TForm1::finishConversion(quint64 conversion, ConvertedText converted)
+bool TForm1::finishConversion(quint64 conversion, PreparedConversion converted)
 {
     if (conversion != m_conversionNumber || !isConverting())
         return false; // cancelled meanwhile: dropped, the boxes stay as they are
     m_conversionStop.reset();
     m_statusBar1->setPanelText(kProgressPanel, QString());
-    showConversion(std::move(converted.result), std::move(converted.text));
+    showConversion(std::move(converted.result), QString(), std::move(converted.text));
     emit conversionEnded(true);
     return true;
 }
@@ -640,7 +640,7 @@ void TForm1::followReadAll(quint64 request, int index)
     // Only the read-all of what is on screen is followed; a button press is not.
     const auto followed = m_readAllRequests.constFind(request);
     const std::size_t entry = followed == m_readAllRequests.cend() ? 0 : *followed + std::size_t(std::max(index, 0));
-    if (followed == m_readAllRequests.cend() || index < 0 || entry >= m_places.playList.size())
+    if (followed == m_readAllRequests.cend() || index < 0 || entry >= m_conversion->playListSize())
         showSpokenCharacter(-1);
     else
         showSpokenCharacter(int(entry));
@@ -653,19 +653,14 @@ void TForm1::showSpokenCharacter(int playListIndex)
         m_memo2->setSpokenRange(0, 0);
         return;
     }
-    const std::uint32_t row = m_places.playedPronunciations[static_cast<std::size_t>(playListIndex)];
+    const std::uint32_t row = m_conversion->playedPronunciation(static_cast<std::size_t>(playListIndex));
     m_scrollBox1->setHighlightedRow(static_cast<int>(row));
     m_scrollBox1->scrollTo(m_scrollBox1->model()->index(static_cast<int>(row), 0));
     // Where the user has edited the annotated text, its places are no longer known.
-    if (!m_memo2Edited)
-        m_memo2->setSpokenRange(m_places.annotationStarts[row], annotationLength(row));
-}
-
-qsizetype TForm1::annotationLength(std::uint32_t row) const
-{
-    const auto& starts = m_places.annotationStarts;
-    const qsizetype end = row + 1 < starts.size() ? qsizetype(starts[row + 1]) : m_places.annotatedSize;
-    return end - qsizetype(starts[row]);
+    if (!m_memo2Edited) {
+        const AnnotationSpan span = m_conversion->annotationSpan(row);
+        m_memo2->setSpokenRange(span.start, span.length());
+    }
 }
 
 void TForm1::Memo2CtrlClick(qsizetype position)
@@ -673,29 +668,19 @@ void TForm1::Memo2CtrlClick(qsizetype position)
     QString syllable;
     qsizetype row = -1;
     if (!m_memo2Edited) {
-        row = m_places.pronunciationAt(position);
-        if (row < 0)
+        const AnnotationHit hit = m_conversion->hitTest(position);
+        if (hit.pronunciation < 0)
             return;
-        // The annotation is the character, "(", the syllable, ")".
-        const QString own = m_scrollBox1->syllableAt(int(row));
-        const qsizetype characterEnd =
-            m_places.annotationStarts[std::size_t(row)] + annotationLength(std::uint32_t(row)) - own.size() - 2;
-        syllable = own;
-        if (position < characterEnd) {
-            const std::size_t character = m_places.playListIndexOf(std::uint32_t(row));
-            syllable = m_places.syllables[m_places.playList[character]];
-            row = m_places.playedPronunciations[character];
+        if (hit.onCharacter) {
+            syllable = m_conversion->playedSyllable(hit.entry);
+            row = m_conversion->playedPronunciation(hit.entry);
+        } else {
+            row = hit.pronunciation;
+            syllable = m_conversion->syllableOf(m_conversion->pronunciation(std::size_t(row)));
         }
     } else {
         // Edited text: the annotation clicked, read from the text itself.
-        const QString text = m_memo2->annotatedText();
-        qsizetype open = text.lastIndexOf(u'(', position);
-        if (open < 0 || text.lastIndexOf(u')', position - 1) > open)
-            open = text.indexOf(u'(', position); // on a character: its own annotation follows
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u')', open);
-        if (close < 0)
-            return;
-        syllable = text.mid(open + 1, close - open - 1);
+        syllable = writtenSyllableAt(m_memo2->annotatedText(), position);
     }
     if (syllable.isEmpty())
         return;
@@ -707,12 +692,12 @@ void TForm1::Memo2CtrlClick(qsizetype position)
 void TForm1::Memo2CtrlShiftClick(qsizetype position)
 {
     // Where the user has edited the annotated text the words are no longer known: the annotation alone.
-    const qsizetype row = m_memo2Edited ? -1 : m_places.pronunciationAt(position);
-    if (row < 0) {
+    const AnnotationHit hit = m_memo2Edited ? AnnotationHit() : m_conversion->hitTest(position);
+    if (hit.pronunciation < 0) {
         Memo2CtrlClick(position);
         return;
     }
-    const auto [first, end] = m_places.wordAround(m_places.playListIndexOf(std::uint32_t(row)));
+    const auto [first, end] = m_conversion->wordAround(hit.entry);
     readEntries(first, end);
 }
 
@@ -771,23 +756,19 @@ void TForm1::TB_ReadClick()
     for (int turn = 0; turn < 2; ++turn) {
         if ((turn == 0) == lowerFirst && lower.second > lower.first) {
             if (!m_memo2Edited) {
-                const auto [first, end] = m_places.entriesInAnnotations(lower.first, lower.second);
+                const auto [first, end] = m_conversion->entriesInAnnotations(lower.first, lower.second);
                 readEntries(first, end);
             } else {
                 // Where the text was edited only what it says is known: each syllable selected, as written.
-                static const QRegularExpression written(QStringLiteral("\\(([^()]+)\\)"));
-                QStringList names;
                 const QString selected = m_memo2->annotatedText().mid(lower.first, lower.second - lower.first);
-                for (auto found = written.globalMatch(selected); found.hasNext();)
-                    names << found.next().captured(1);
-                soundRequested(player().playAll(names, m_pace));
+                soundRequested(player().playAll(writtenSyllables(selected), m_pace));
             }
             return;
         }
         if ((turn == 0) != lowerFirst && upper.hasSelection()) {
             // The box's text as it was converted: the play list's places in it are known.
             if (m_convertedChanges == m_memTopChanges && !isConverting()) {
-                const auto [first, end] = m_places.entriesInText(upper.selectionStart(), upper.selectionEnd());
+                const auto [first, end] = m_conversion->entriesInText(upper.selectionStart(), upper.selectionEnd());
                 readEntries(first, end);
             } else {
                 soundRequested(
@@ -796,18 +777,14 @@ void TForm1::TB_ReadClick()
             return;
         }
     }
-    readEntries(0, m_places.playList.size());
+    readEntries(0, m_conversion->playListSize());
 }
 
 void TForm1::readEntries(std::size_t first, std::size_t end)
 {
     if (first >= end)
         return;
-    QStringList names;
-    names.reserve(qsizetype(end - first));
-    for (std::size_t entry = first; entry < end; ++entry)
-        names.append(m_places.syllables[m_places.playList[entry]]);
-    if (const quint64 request = soundRequested(player().playAll(names, m_pace)))
+    if (const quint64 request = soundRequested(player().playAll(m_conversion->playListNames({first, end}), m_pace)))
         m_readAllRequests.insert(request, first);
 }
 
@@ -821,12 +798,8 @@ QStringList TForm1::upperSelectionPlayList(qsizetype from, qsizetype to)
         from = 0;
         to = text.size();
     }
-    const ConversionResult converted = convertText(text, m_dictionary, words());
-    const auto [first, end] = converted.places.entriesInText(from, to);
-    QStringList names;
-    for (std::size_t entry = first; entry < end; ++entry)
-        names.append(converted.places.syllables[converted.places.playList[entry]]);
-    return names;
+    const ConvertedText converted = convertText(text, m_dictionary, words());
+    return converted.result->playListNames(converted.result->entriesInText(from, to));
 }
 
 void TForm1::choosePace(Pace pace)

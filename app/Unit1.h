@@ -70,7 +70,7 @@ public:
     // True when the dictionary could not be opened: the program must end without showing the window.
     bool startupFailed() const { return m_startupFailed; }
     // The syllables that read-all speaks, one per character found.
-    QStringList playList() const { return m_places.playListNames(); }
+    QStringList playList() const { return m_conversion->playListNames(); }
     const InstallationSettings& installation() const { return m_installation; }
     // The player that speaks for this window; by default the built-in bank through the sound server.
     void setPlayer(std::unique_ptr<SyllablePlayer> player);
@@ -115,19 +115,20 @@ private:
     // The words once loaded; none when they could not be (each character is then read alone).
     static const Words& loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold);
     // What a conversion on the worker thread hands to the window.
-    struct ConvertedText {
-        ConversionResult result; // without the annotated text, which the prepared text holds
-        AnnotatedTextEdit::PreparedText text;
+    struct PreparedConversion {
+        std::shared_ptr<const ConversionResult> result;
+        AnnotatedTextEdit::PreparedText text; // holds the annotated text
     };
     void startConversion(QString text);
     void showConversionProgress(quint64 conversion, int percent);
-    bool finishConversion(quint64 conversion, ConvertedText converted); // false when it was dropped
+    bool finishConversion(quint64 conversion, PreparedConversion converted); // false when it was dropped
     // A conversion that failed ends, and its error is shown as any error a command meets.
     void failConversion(quint64 conversion, const std::exception_ptr& error);
     // Stops the conversion that runs, if any: the boxes stay as they are.
     void cancelConversion(const QString& note);
-    // The boxes and the window's places take a conversion's results.
-    void showConversion(ConversionResult result, AnnotatedTextEdit::PreparedText text);
+    // The boxes take a conversion's results: the annotated text as given or prepared.
+    void showConversion(std::shared_ptr<const ConversionResult> result, const QString& annotatedText,
+                        AnnotatedTextEdit::PreparedText text);
     void FormClose();
     // The top-left of the outer frame on the screen, where the window manager put it.
     QPoint framePosition() const;
@@ -140,7 +141,6 @@ private:
     // Read-all's place: the character being spoken and its button, or none (-1).
     void followReadAll(quint64 request, int index);
     void showSpokenCharacter(int playListIndex);
-    qsizetype annotationLength(std::uint32_t row) const;
     // The tool bar's stop button follows whether sound is asked for or heard.
     quint64 soundRequested(quint64 request);
     void setSounding(bool sounding);
@@ -162,7 +162,8 @@ private:
     std::once_flag m_wordsFailureTold;
     // Set as the window goes, so that a words load still under way ends at once.
     std::shared_ptr<std::atomic<bool>> m_wordsCancelled = std::make_shared<std::atomic<bool>>(false);
-    ReadAllPlaces m_places; // the last conversion's play list and where its annotations lie
+    // The conversion on screen, shared with the pronunciation list.
+    std::shared_ptr<const ConversionResult> m_conversion = std::make_shared<const ConversionResult>();
     std::unique_ptr<SyllablePlayer> m_player;
     bool m_startupFailed = false;
     // The read-alls of the conversion on screen, which are followed, and the play list entry each begins at.
