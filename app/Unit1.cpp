@@ -8,7 +8,6 @@
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
 #include "PracticeWindow.h"
-#include "ProgramFolder.h"
 #include "PronunciationList.h"
 #include "ReadingPace.h"
 #include "SnappingSplitter.h"
@@ -22,9 +21,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -32,7 +28,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -134,14 +129,14 @@ void keepLongParagraphLayouts(QPlainTextEdit* edit)
 } // namespace
 
 TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* parent)
-    : TForm1(startLoadingInstallation(programDir), programDir, settingsPath, parent)
+    : TForm1(Installation::startLoading(programDir), programDir, settingsPath, parent)
 {
 }
 
-TForm1::TForm1(PendingInstallation installation, const QString& programDir, const QString& settingsPath,
+TForm1::TForm1(Installation::Pending installation, const QString& programDir, const QString& settingsPath,
                QWidget* parent)
-    : QMainWindow(parent), m_programDir(programDir), m_settingsIni(settingsPath), m_readingSettings(settingsPath),
-      m_pendingStartup(std::move(installation))
+    : QMainWindow(parent), m_settingsIni(settingsPath), m_readingSettings(settingsPath),
+      m_installation(std::move(installation), programDir)
 {
     // The dictionary loads while the widgets are built; FormCreate waits for it.
     m_conversionThread.setMaxThreadCount(1);
@@ -181,14 +176,9 @@ TForm1::TForm1(PendingInstallation installation, const QString& programDir, cons
 TForm1::~TForm1()
 {
     // The words' load is waited for as the window goes: it ends at its next rows.
-    *m_wordsCancelled = true;
+    m_installation.cancelWords();
     cancelConversion(QString());
     m_conversionThread.waitForDone();
-}
-
-QString TForm1::defaultProgramDir()
-{
-    return QFile::decodeName(programFolder().c_str());
 }
 
 void TForm1::createActions()
@@ -375,41 +365,12 @@ void TForm1::createStatusBar(QWidget* client)
     connect(m_statusBar1, &StatusBar::panelClicked, this, &TForm1::StatusBar1Click);
 }
 
-TForm1::PendingInstallation TForm1::startLoadingInstallation(const QString& programDir, const QString& dictionaryCache)
-{
-    return std::async(std::launch::async,
-                      [programDir, dictionaryCache] { return loadInstallation(programDir, dictionaryCache); });
-}
-
-QString TForm1::defaultDictionaryCache(const QString& programDir)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (folder.isEmpty())
-        return QString();
-    const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(QDir(programDir).absolutePath()), QCryptographicHash::Sha1).toHex();
-    return folder + QStringLiteral("/voxlinga/tongue-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".cache");
-}
-
-TForm1::LoadedInstallation TForm1::loadInstallation(const QString& programDir, const QString& dictionaryCache)
-{
-    LoadedInstallation loaded;
-    loaded.settings = InstallationSettings::load(QDir(programDir).filePath(QStringLiteral("install.ini")));
-    const QString dictionaryPath = QDir(programDir).filePath(QStringLiteral("tongue.mdb"));
-    loaded.dictionary = Dictionary::load(QFile::encodeName(dictionaryPath).toStdString(),
-                                         loaded.settings.dictionaryPassword.toStdString(),
-                                         QFile::encodeName(dictionaryCache).toStdString());
-    return loaded;
-}
-
 void TForm1::FormCreate()
 {
     // The position first, so the window is placed even when the dictionary fails.
     move(m_settingsIni.readPosition());
     try {
-        LoadedInstallation loaded = m_pendingStartup.get();
-        m_installation = std::move(loaded.settings);
-        m_dictionary = std::move(loaded.dictionary);
+        m_installation.finishLoading();
     } catch (const std::exception& error) {
         // Whatever went wrong, the user can only reinstall: one fixed message, then the end.
         // The reason goes to standard error, for whoever looks into it.
@@ -419,17 +380,16 @@ void TForm1::FormCreate()
         return;
     }
     m_statusBar1->setPanels(kStatusPanelWidths,
-                            {m_installation.webSiteAddress, QString(), m_installation.feedbackAddress});
+                            {installation().webSiteAddress, QString(), installation().feedbackAddress});
+    connect(&m_installation, &Installation::wordsUnusable, this, &TForm1::tellWordsUnusable);
 }
 
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     forbidResizing(this); // before the window is mapped, so the frame never offers to maximise
-    // The words are not needed before the first conversion: they load once the window is
-    // on screen, so that start-up does not wait for them.
-    if (!m_startupFailed && windowHandle())
-        windowHandle()->installEventFilter(this);
+    if (!m_startupFailed)
+        m_installation.loadWordsOnceExposed(windowHandle());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -438,56 +398,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         cancelConversion(tr("转换已取消"));
         return true;
     }
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, this, &TForm1::startLoadingWords);
-    }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::startLoadingWords()
-{
-    if (m_pendingWords.valid())
-        return;
-    const std::string path = QFile::encodeName(QDir(m_programDir).filePath(QStringLiteral("tongue.mdb"))).toStdString();
-    m_pendingWords =
-        std::async(std::launch::async, [this, path, password = m_installation.dictionaryPassword.toStdString(),
-                                        dictionary = &m_dictionary, cancelled = m_wordsCancelled] {
-            try {
-                return Words::load(path, password, *dictionary, cancelled.get());
-            } catch (const DictionaryError&) {
-                // Said in the window as soon as it is known, not at the first conversion.
-                QMetaObject::invokeMethod(this, &TForm1::tellWordsUnusable, Qt::QueuedConnection);
-                throw;
-            }
-        }).share();
 }
 
 void TForm1::tellWordsUnusable()
 {
     showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), tr(kWordsUnusable.data())});
-}
-
-const Words& TForm1::loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold)
-{
-    static const Words none;
-    if (!pending.valid())
-        return none;
-    try {
-        return pending.get();
-    } catch (const Words::LoadCancelled&) {
-        return none; // the window is going
-    } catch (const std::exception& e) {
-        // The characters were checked at start-up; without words each is read alone.
-        std::call_once(failureTold, [&e] { std::cerr << "voxlinga: " << e.what() << '\n'; });
-        return none;
-    }
-}
-
-const Words& TForm1::words()
-{
-    startLoadingWords();
-    return loadedWords(m_pendingWords, m_wordsFailureTold);
 }
 
 void TForm1::TB_TransferClick()
@@ -508,7 +424,7 @@ void TForm1::TB_TransferClick()
     showSpokenCharacter(-1);
     m_conversion = std::make_shared<const ConversionResult>();
     m_scrollBox1->pronunciationModel()->clear();
-    const ConvertedText converted = convertText(text, m_dictionary, words());
+    const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words());
     showConversion(converted.result, converted.annotatedText, {});
     m_convertedChanges = changes;
 }
@@ -547,13 +463,14 @@ void TForm1::startConversion(QString text)
     // The boxes keep what they hold until the results are ready, so that cancelling leaves
     // them as they were. The thread converts, wraps and fills a document for the lower box;
     // the window then only swaps it in.
-    startLoadingWords();
+    m_installation.startLoadingWords();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_conversionStop = stop;
     const quint64 conversion = ++m_conversionNumber;
     showConversionProgress(conversion, 0);
     m_conversionThread.start([this, stop, conversion, changes = m_memTopChanges, text = std::move(text),
-                              words = m_pendingWords, settings = m_memo2->textSettings(), home = thread()]() mutable {
+                              words = m_installation.pendingWords(), settings = m_memo2->textSettings(),
+                              home = thread()]() mutable {
         int told = 0;
         const auto carryOn = [this, &stop, conversion, &told](double done) {
             if (stop->load())
@@ -569,7 +486,7 @@ void TForm1::startConversion(QString text)
         };
         try {
             plainTextInPlace(text);
-            ConvertedText converted = convertText(text, m_dictionary, loadedWords(words, m_wordsFailureTold));
+            ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.loadedWords(words));
             text = QString();
             if (!carryOn(kConvertingShare))
                 return;
@@ -798,7 +715,7 @@ QStringList TForm1::upperSelectionPlayList(qsizetype from, qsizetype to)
         from = 0;
         to = text.size();
     }
-    const ConvertedText converted = convertText(text, m_dictionary, words());
+    const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words());
     return converted.result->playListNames(converted.result->entriesInText(from, to));
 }
 
@@ -853,18 +770,18 @@ void TForm1::N12Click()
 
 void TForm1::N3Click()
 {
-    auto* about = new TFrm_About(this, m_installation, QCoreApplication::applicationFilePath());
+    auto* about = new TFrm_About(this, installation(), QCoreApplication::applicationFilePath());
     about->show();
 }
 
 void TForm1::N5Click()
 {
-    openLink(feedbackMailLink(m_installation.feedbackAddress));
+    openLink(feedbackMailLink(installation().feedbackAddress));
 }
 
 void TForm1::N6Click()
 {
-    openLink(m_installation.webSiteAddress);
+    openLink(installation().webSiteAddress);
 }
 
 void TForm1::N10Click()
@@ -876,10 +793,10 @@ void TForm1::StatusBar1Click(int panel)
 {
     switch (panel) {
     case 0:
-        openLink(m_installation.webSiteAddress);
+        openLink(installation().webSiteAddress);
         break;
     case 2:
-        openLink(feedbackMailLink(m_installation.feedbackAddress));
+        openLink(feedbackMailLink(installation().feedbackAddress));
         break;
     default:
         break;
@@ -908,7 +825,7 @@ QPoint TForm1::framePosition() const
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    *m_wordsCancelled = true; // a program that is ending has no use for them
+    m_installation.cancelWords(); // a program that is ending has no use for them
     cancelConversion(QString());
     if (m_player)
         m_player->stop(SyllablePlayer::kEndingPatience); // Esc during read-all ends the program at once

@@ -2,11 +2,9 @@
 
 #include "AnnotatedTextEdit.h"
 #include "Conversion.h"
-#include "Dictionary.h"
-#include "InstallationSettings.h"
+#include "Installation.h"
 #include "PositionSettings.h"
 #include "ReadingSettings.h"
-#include "Words.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -16,9 +14,7 @@
 
 #include <atomic>
 #include <exception>
-#include <future>
 #include <memory>
-#include <mutex>
 
 class QAction;
 class QLabel;
@@ -42,36 +38,19 @@ public:
     static constexpr int kClientWidth = 577;
     static constexpr int kClientHeight = 479;
 
-    // What start-up reads from the program folder.
-    struct LoadedInstallation {
-        InstallationSettings settings;
-        Dictionary dictionary;
-    };
-    using PendingInstallation = std::future<LoadedInstallation>;
-    // Starts reading install.ini and the dictionary on another thread. The program calls it
-    // before the application object exists, so that the dictionary loads while Qt starts.
-    // With a cache file, a dictionary unchanged since it was last read comes from there.
-    static PendingInstallation startLoadingInstallation(const QString& programDir,
-                                                        const QString& dictionaryCache = QString());
-    // Where the program keeps the cache of the dictionary of a program folder: the user's
-    // cache folder (XDG_CACHE_HOME), one file per program folder.
-    static QString defaultDictionaryCache(const QString& programDir);
-
     // programDir holds tongue.mdb and install.ini; settingsPath is the window position file.
-    explicit TForm1(const QString& programDir = defaultProgramDir(),
+    explicit TForm1(const QString& programDir = Installation::defaultProgramDir(),
                     const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
-    // The same with the program folder's loading already started by startLoadingInstallation().
-    TForm1(PendingInstallation installation, const QString& programDir,
+    // The same with the program folder's loading already started by Installation::startLoading().
+    TForm1(Installation::Pending installation, const QString& programDir,
            const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
     ~TForm1() override;
-
-    static QString defaultProgramDir();
 
     // True when the dictionary could not be opened: the program must end without showing the window.
     bool startupFailed() const { return m_startupFailed; }
     // The syllables that read-all speaks, one per character found.
     QStringList playList() const { return m_conversion->playListNames(); }
-    const InstallationSettings& installation() const { return m_installation; }
+    const InstallationSettings& installation() const { return m_installation.settings(); }
     // The player that speaks for this window; by default the built-in bank through the sound server.
     void setPlayer(std::unique_ptr<SyllablePlayer> player);
     // A text of this many characters or more converts on a thread of its own while the window
@@ -106,14 +85,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static LoadedInstallation loadInstallation(const QString& programDir, const QString& dictionaryCache);
-
     void FormCreate();
-    void startLoadingWords();
     void tellWordsUnusable();
-    const Words& words();
-    // The words once loaded; none when they could not be (each character is then read alone).
-    static const Words& loadedWords(const std::shared_future<Words>& pending, std::once_flag& failureTold);
     // What a conversion on the worker thread hands to the window.
     struct PreparedConversion {
         std::shared_ptr<const ConversionResult> result;
@@ -152,16 +125,10 @@ private:
     // whole box's text now reads them.
     QStringList upperSelectionPlayList(qsizetype from, qsizetype to);
 
-    QString m_programDir;
     PositionSettings m_settingsIni;
     ReadingSettings m_readingSettings; // the reading speed, in the same file
     Pace m_pace;                       // how read-all, a selection and a word are read, as last chosen
-    InstallationSettings m_installation;
-    Dictionary m_dictionary;
-    std::shared_future<Words> m_pendingWords; // loads after the window shows, off the start-up path
-    std::once_flag m_wordsFailureTold;
-    // Set as the window goes, so that a words load still under way ends at once.
-    std::shared_ptr<std::atomic<bool>> m_wordsCancelled = std::make_shared<std::atomic<bool>>(false);
+    Installation m_installation;       // the dictionary and the words the conversions read
     // The conversion on screen, shared with the pronunciation list.
     std::shared_ptr<const ConversionResult> m_conversion = std::make_shared<const ConversionResult>();
     std::unique_ptr<SyllablePlayer> m_player;
@@ -172,7 +139,6 @@ private:
     quint64 m_memTopChanges = 0;
     quint64 m_convertedChanges = ~quint64{0};
     bool m_memo2Edited = false; // Memo2 no longer holds the conversion's text as it was made
-    PendingInstallation m_pendingStartup;
 
     QAction* m_N7 = nullptr;  // N7: 文本转换, F2 and TB_Transfer: convert the text
     QAction* m_N8 = nullptr;  // N8: 朗读全文, F5 and TB_Read: read the whole text aloud

@@ -10,9 +10,9 @@ int main(int argc, char** argv)
         return std::cout ? 0 : 1;
     }
     // The dictionary loads while Qt starts: that is most of start-up.
-    const QString programDir = voxlinga::TForm1::defaultProgramDir();
+    const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
-        voxlinga::TForm1::startLoadingInstallation(programDir, voxlinga::TForm1::defaultDictionaryCache(programDir));
+        voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
     voxlinga::VoxlingaApplication application(argc, argv);
     voxlinga::TForm1 form1(std::move(installation), programDir);
     if (form1.startupFailed())

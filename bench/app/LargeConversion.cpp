@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir settings;
-    auto ownWindow = std::make_unique<voxlinga::TForm1>(voxlinga::TForm1::defaultProgramDir(),
+    auto ownWindow = std::make_unique<voxlinga::TForm1>(voxlinga::Installation::defaultProgramDir(),
                                                         settings.filePath(QStringLiteral("Voxlinga.ini")));
     voxlinga::TForm1& window = *ownWindow;
     if (window.startupFailed())

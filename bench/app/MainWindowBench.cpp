@@ -34,7 +34,7 @@ namespace {
 
 QString programDir()
 {
-    return voxlinga::TForm1::defaultProgramDir();
+    return voxlinga::Installation::defaultProgramDir();
 }
 
 QString scratchSettings()

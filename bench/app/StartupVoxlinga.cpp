@@ -8,9 +8,9 @@
 
 int main(int argc, char** argv)
 {
-    const QString programDir = voxlinga::TForm1::defaultProgramDir();
+    const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
-        voxlinga::TForm1::startLoadingInstallation(programDir, voxlinga::TForm1::defaultDictionaryCache(programDir));
+        voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
     voxlinga::VoxlingaApplication application(argc, argv);
     const QTemporaryDir settings;
     voxlinga::TForm1 form1(std::move(installation), programDir, settings.filePath(QStringLiteral("Voxlinga.ini")));
