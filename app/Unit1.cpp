@@ -14,6 +14,7 @@
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
 #include "TFrm_About.h"
+#include "WindowGeometry.h"
 #include "WindowManagerHints.h"
 
 #include <QAction>
@@ -47,7 +48,6 @@ namespace {
 
 const char* const kStartupFailureText = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件损坏，请重新安装软件！");
 const char* const kStartupFailureCaption = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统提示");
-const std::vector<int> kStatusPanelWidths = {235, 155, 50};
 constexpr int kProgressPanel = 1; // the middle panel tells how a large conversion goes
 // The middle panel's note while sound cannot be played; the status bar's tip holds the reason.
 const char* const kSoundFailedNote = QT_TRANSLATE_NOOP("voxlinga::TForm1", "无法播放声音");
@@ -57,8 +57,6 @@ constexpr std::string_view kWordsUnusable =
 static_assert(kWordsUnusable == Words::kUnusableMessage, "the translated text is the dictionary's own");
 // The share of a large conversion's time that converting takes; laying the text out the rest.
 constexpr double kConvertingShare = 0.2;
-// The least height of the input and result boxes; the input box snaps shut below it.
-constexpr int kLeastBoxHeight = 30;
 
 // A panel's caption with a lowered outer and a raised inner bevel, one pixel each.
 class BevelledLabel : public QLabel {
@@ -158,7 +156,7 @@ TForm1::TForm1(Installation::Pending installation, const QString& programDir, co
     createMenu();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
+    client->setFixedSize(windowGeometry::clientWidth, windowGeometry::clientHeight);
     createToolBar(client);
     createPanels(client);
     createStatusBar(client);
@@ -245,10 +243,10 @@ void TForm1::createToolBar(QWidget* client)
 {
     m_toolBar1 = new QToolBar(client);
     m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setGeometry(0, 0, kClientWidth, 39);
+    m_toolBar1->setGeometry(windowGeometry::toolBar);
     m_toolBar1->setMovable(false);
     m_toolBar1->setFloatable(false);
-    m_toolBar1->setIconSize(QSize(32, 32));
+    m_toolBar1->setIconSize(QSize(windowGeometry::toolIconSize, windowGeometry::toolIconSize));
     m_toolBar1->setContentsMargins(0, 0, 0, 0);
     m_toolBar1->layout()->setContentsMargins(0, 0, 0, 0);
     m_toolBar1->layout()->setSpacing(0);
@@ -263,7 +261,7 @@ void TForm1::createToolBar(QWidget* client)
         button->setDefaultAction(action);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
-        button->setFixedSize(91, 38);
+        button->setFixedSize(windowGeometry::toolButtonSize);
         m_toolBar1->addWidget(button);
         return button;
     };
@@ -278,7 +276,7 @@ void TForm1::createToolBar(QWidget* client)
     m_TB_Stop->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
     m_TB_Stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_TB_Stop->setAutoRaise(true);
-    m_TB_Stop->setFixedSize(91, 38);
+    m_TB_Stop->setFixedSize(windowGeometry::toolButtonSize);
     m_TB_Stop->setEnabled(false);
     connect(m_TB_Stop, &QToolButton::clicked, this, &TForm1::N11Click);
     m_toolBar1->addWidget(m_TB_Stop);
@@ -288,12 +286,12 @@ void TForm1::createPanels(QWidget* client)
 {
     auto* panel1 = new QFrame(client);
     panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setGeometry(0, 39, 449, 421);
+    panel1->setGeometry(windowGeometry::textPanel);
 
-    m_splitter1 = new SnappingSplitter(kLeastBoxHeight, panel1);
+    m_splitter1 = new SnappingSplitter(windowGeometry::leastBoxHeight, panel1);
     m_splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_splitter1->setGeometry(0, 0, 449, 421);
-    m_splitter1->setHandleWidth(6);
+    m_splitter1->setGeometry(QRect(QPoint(0, 0), windowGeometry::textPanel.size()));
+    m_splitter1->setHandleWidth(windowGeometry::splitterHandleWidth);
     m_splitter1->setOpaqueResize(false); // a line follows the mouse; the boxes change on release
 
     m_memTop = new QPlainTextEdit(m_splitter1);
@@ -301,7 +299,7 @@ void TForm1::createPanels(QWidget* client)
     const QFont textFont = songFont(13);
     m_memTop->setFont(textFont);
     m_memTop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memTop->setMinimumHeight(kLeastBoxHeight);
+    m_memTop->setMinimumHeight(windowGeometry::leastBoxHeight);
     keepLongParagraphLayouts(m_memTop);
     connect(m_memTop->document(), &QTextDocument::contentsChanged, this, [this] { ++m_memTopChanges; });
     m_memTop->setPlainText(tr("请在此输入需要发音的文字。"));
@@ -309,22 +307,22 @@ void TForm1::createPanels(QWidget* client)
     m_memo2 = new AnnotatedTextEdit(m_splitter1);
     m_memo2->setObjectName(QStringLiteral("Memo2"));
     m_memo2->setFont(textFont);
-    m_memo2->setMinimumHeight(kLeastBoxHeight);
+    m_memo2->setMinimumHeight(windowGeometry::leastBoxHeight);
 
     m_splitter1->addWidget(m_memTop);
     m_splitter1->addWidget(m_memo2);
     m_splitter1->setCollapsible(0, true); // the input may be shut, the results not
     m_splitter1->setCollapsible(1, false);
-    m_splitter1->setSizes({204, 211});
+    m_splitter1->setSizes({windowGeometry::inputBoxHeight, windowGeometry::annotatedBoxHeight});
     m_splitter1->handle(1)->setObjectName(QStringLiteral("Splitter1Handle"));
 
     auto* panel2 = new QFrame(client);
     panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setGeometry(449, 39, 128, 421);
+    panel2->setGeometry(windowGeometry::listPanel);
 
     m_panel3 = new BevelledLabel(tr("发音列表"), panel2);
     m_panel3->setObjectName(QStringLiteral("Panel3"));
-    m_panel3->setGeometry(0, 0, 128, 25);
+    m_panel3->setGeometry(windowGeometry::listHeader);
     m_panel3->setAlignment(Qt::AlignCenter);
     m_panel3->setFont(songFont(13, true));
     QPalette headerPalette = m_panel3->palette();
@@ -333,7 +331,7 @@ void TForm1::createPanels(QWidget* client)
 
     m_scrollBox1 = new PronunciationListView(panel2);
     m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox1->setGeometry(0, 25, 128, 396);
+    m_scrollBox1->setGeometry(windowGeometry::list);
     m_scrollBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_scrollBox1->setLineWidth(1);
     QFont buttonFont = font();
@@ -361,7 +359,7 @@ void TForm1::createStatusBar(QWidget* client)
 {
     m_statusBar1 = new StatusBar(client);
     m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar1->setGeometry(0, 460, kClientWidth, 19);
+    m_statusBar1->setGeometry(windowGeometry::statusBar);
     connect(m_statusBar1, &StatusBar::panelClicked, this, &TForm1::StatusBar1Click);
 }
 
@@ -379,8 +377,9 @@ void TForm1::FormCreate()
         m_startupFailed = true;
         return;
     }
-    m_statusBar1->setPanels(kStatusPanelWidths,
-                            {installation().webSiteAddress, QString(), installation().feedbackAddress});
+    m_statusBar1->setPanels(
+        {std::begin(windowGeometry::statusPanelWidths), std::end(windowGeometry::statusPanelWidths)},
+        {installation().webSiteAddress, QString(), installation().feedbackAddress});
     connect(&m_installation, &Installation::wordsUnusable, this, &TForm1::tellWordsUnusable);
 }
 

@@ -35,9 +35,6 @@ class SyllablePlayer;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int kClientWidth = 577;
-    static constexpr int kClientHeight = 479;
-
     // programDir holds tongue.mdb and install.ini; settingsPath is the window position file.
     explicit TForm1(const QString& programDir = Installation::defaultProgramDir(),
                     const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
