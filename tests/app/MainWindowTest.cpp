@@ -310,9 +310,17 @@ private slots:
                  QStringLiteral("请在此输入需要发音的文字。"));
         QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("TB_Transfer"))->text(), QStringLiteral("文本转换"));
         QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("TB_Read"))->text(), QStringLiteral("朗读全文"));
-        for (const char* name :
-             {"ToolBar1", "Panel1", "Splitter1", "Memo2", "Panel2", "Panel3", "ScrollBox1", "StatusBar1"})
-            QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
+        // Every part where the design puts it, in its parent's pixels.
+        const QList<QPair<const char*, QRect>> places = {
+            {"ToolBar1", {0, 0, 577, 39}}, {"TB_Transfer", {0, 0, 91, 38}},   {"TB_Read", {91, 0, 91, 38}},
+            {"TB_Stop", {182, 0, 91, 38}}, {"Panel1", {0, 39, 449, 421}},     {"Splitter1", {0, 0, 449, 421}},
+            {"MemTop", {0, 0, 449, 204}},  {"Memo2", {0, 210, 449, 211}},     {"Panel2", {449, 39, 128, 421}},
+            {"Panel3", {0, 0, 128, 25}},   {"ScrollBox1", {0, 25, 128, 396}}, {"StatusBar1", {0, 460, 577, 19}}};
+        for (const auto& [name, place] : places) {
+            const QWidget* widget = window.findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(widget, name);
+            QCOMPARE(widget->geometry(), place);
+        }
     }
 
     void panel3HasALoweredOuterAndARaisedInnerBevel_data()
