@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "AboutDialog.h"
 #include "AnnotatedTextEdit.h"
 #include "Annotation.h"
 #include "Conversion.h"
@@ -13,7 +14,6 @@
 #include "SnappingSplitter.h"
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
-#include "TFrm_About.h"
 #include "WindowGeometry.h"
 #include "WindowManagerHints.h"
 
@@ -769,7 +769,7 @@ void TForm1::N12Click()
 
 void TForm1::N3Click()
 {
-    auto* about = new TFrm_About(this, installation(), QCoreApplication::applicationFilePath());
+    auto* about = new AboutDialog(this, installation(), QCoreApplication::applicationFilePath());
     about->show();
 }
 

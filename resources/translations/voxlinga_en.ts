@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>voxlinga::AboutDialog</name>
+    <message>
+        <source>关于Voxlinga</source>
+        <translation>About Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件名称 : Voxlinga</source>
+        <translation>Program : Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件性质 : 免费软件</source>
+        <translation>Licence : freeware</translation>
+    </message>
+    <message>
+        <source>软件版本 : </source>
+        <translation>Version : </translation>
+    </message>
+    <message>
+        <source>软件作者 : </source>
+        <translation>Author : </translation>
+    </message>
+    <message>
+        <source>作者邮箱 : </source>
+        <translation>E-mail : </translation>
+    </message>
+    <message>
+        <source>作者网站 : </source>
+        <translation>Web site : </translation>
+    </message>
+    <message>
+        <source>真人录音 : 「粵音資料集叢」</source>
+        <translation>Voices : 「粵音資料集叢」</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::LanguageMenu</name>
     <message>
         <source>界面语言</source>
@@ -226,41 +261,6 @@
     <message>
         <source>朗读速度</source>
         <translation>Reading speed</translation>
-    </message>
-</context>
-<context>
-    <name>voxlinga::TFrm_About</name>
-    <message>
-        <source>关于Voxlinga</source>
-        <translation>About Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件名称 : Voxlinga</source>
-        <translation>Program : Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件性质 : 免费软件</source>
-        <translation>Licence : freeware</translation>
-    </message>
-    <message>
-        <source>软件版本 : </source>
-        <translation>Version : </translation>
-    </message>
-    <message>
-        <source>软件作者 : </source>
-        <translation>Author : </translation>
-    </message>
-    <message>
-        <source>作者邮箱 : </source>
-        <translation>E-mail : </translation>
-    </message>
-    <message>
-        <source>作者网站 : </source>
-        <translation>Web site : </translation>
-    </message>
-    <message>
-        <source>真人录音 : 「粵音資料集叢」</source>
-        <translation>Voices : 「粵音資料集叢」</translation>
     </message>
 </context>
 <context>

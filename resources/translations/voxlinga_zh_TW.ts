@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>voxlinga::AboutDialog</name>
+    <message>
+        <source>关于Voxlinga</source>
+        <translation>關於Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件名称 : Voxlinga</source>
+        <translation>軟體名稱 : Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件性质 : 免费软件</source>
+        <translation>軟體性質 : 免費軟體</translation>
+    </message>
+    <message>
+        <source>软件版本 : </source>
+        <translation>軟體版本 : </translation>
+    </message>
+    <message>
+        <source>软件作者 : </source>
+        <translation>軟體作者 : </translation>
+    </message>
+    <message>
+        <source>作者邮箱 : </source>
+        <translation>作者信箱 : </translation>
+    </message>
+    <message>
+        <source>作者网站 : </source>
+        <translation>作者網站 : </translation>
+    </message>
+    <message>
+        <source>真人录音 : 「粵音資料集叢」</source>
+        <translation>真人錄音 : 「粵音資料集叢」</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::LanguageMenu</name>
     <message>
         <source>界面语言</source>
@@ -226,41 +261,6 @@
     <message>
         <source>朗读速度</source>
         <translation>朗讀速度</translation>
-    </message>
-</context>
-<context>
-    <name>voxlinga::TFrm_About</name>
-    <message>
-        <source>关于Voxlinga</source>
-        <translation>關於Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件名称 : Voxlinga</source>
-        <translation>軟體名稱 : Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件性质 : 免费软件</source>
-        <translation>軟體性質 : 免費軟體</translation>
-    </message>
-    <message>
-        <source>软件版本 : </source>
-        <translation>軟體版本 : </translation>
-    </message>
-    <message>
-        <source>软件作者 : </source>
-        <translation>軟體作者 : </translation>
-    </message>
-    <message>
-        <source>作者邮箱 : </source>
-        <translation>作者信箱 : </translation>
-    </message>
-    <message>
-        <source>作者网站 : </source>
-        <translation>作者網站 : </translation>
-    </message>
-    <message>
-        <source>真人录音 : 「粵音資料集叢」</source>
-        <translation>真人錄音 : 「粵音資料集叢」</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 // Drives the real main window on the offscreen platform.
+#include "AboutDialog.h"
 #include "AnnotatedTextEdit.h"
 #include "AudioOutput.h"
 #include "InstallationSettings.h"
@@ -12,7 +13,6 @@
 #include "SoundBank.h"
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
-#include "TFrm_About.h"
 #include "Unit1.h"
 #include "VoxlingaApplication.h"
 
@@ -1240,7 +1240,7 @@ private slots:
         QAction* about = window.findChild<QAction*>(QStringLiteral("N3"));
         about->trigger();
         about->trigger();
-        const QList<TFrm_About*> abouts = window.findChildren<TFrm_About*>();
+        const QList<AboutDialog*> abouts = window.findChildren<AboutDialog*>();
         QCOMPARE(abouts.size(), 2);
         QVERIFY(abouts[0]->isVisible() && abouts[1]->isVisible());
         abouts[1]->activateWindow();
