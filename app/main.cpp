@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "MainWindow.h"
 #include "VoxlingaApplication.h"
 
 #include <iostream>
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     auto installation =
         voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
     voxlinga::VoxlingaApplication application(argc, argv);
-    voxlinga::TForm1 form1(std::move(installation), programDir);
+    voxlinga::MainWindow form1(std::move(installation), programDir);
     if (form1.startupFailed())
         return 1;
     form1.show();

@@ -1,7 +1,7 @@
 // The program's own start-up, as in app/main.cpp, until the window is shown and ready
 // (dictionary loaded); then the process ends.
+#include "MainWindow.h"
 #include "StartupProbe.h"
-#include "Unit1.h"
 #include "VoxlingaApplication.h"
 
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
         voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
     voxlinga::VoxlingaApplication application(argc, argv);
     const QTemporaryDir settings;
-    voxlinga::TForm1 form1(std::move(installation), programDir, settings.filePath(QStringLiteral("Voxlinga.ini")));
+    voxlinga::MainWindow form1(std::move(installation), programDir, settings.filePath(QStringLiteral("Voxlinga.ini")));
     if (form1.startupFailed())
         return 1;
     form1.show();

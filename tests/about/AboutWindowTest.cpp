@@ -94,10 +94,10 @@ void AboutWindowTest::detailsText()
     about.show();
     QCOMPARE(about.detailsText(), expected);
 
-    QLabel* label2 = label(&about, objectName::aboutDetails);
-    QCOMPARE(label2->pos(), QPoint(160, 87));
-    QCOMPARE(label2->width(), 178);
-    QCOMPARE(label2->text().count(QStringLiteral("<br>")), 7);
+    QLabel* details = label(&about, objectName::aboutDetails);
+    QCOMPARE(details->pos(), QPoint(160, 87));
+    QCOMPARE(details->width(), 178);
+    QCOMPARE(details->text().count(QStringLiteral("<br>")), 7);
 }
 
 void AboutWindowTest::detailsShowEveryLineWhole_data()
@@ -119,13 +119,13 @@ void AboutWindowTest::detailsShowEveryLineWhole()
     AboutDialog about(nullptr, installed, QStringLiteral(VERSION_PROBE_BUILD));
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QLabel* label2 = label(&about, objectName::aboutDetails);
-    const QRect shown = label2->geometry();
+    QLabel* details = label(&about, objectName::aboutDetails);
+    const QRect shown = details->geometry();
     QVERIFY2(about.rect().contains(shown), "the text ends above the window's bottom");
 
     // The lowest row that holds text, drawn in the label as it is and in one far taller.
-    auto lowestInk = [&about, label2](const QRect& area) {
-        label2->setGeometry(area);
+    auto lowestInk = [&about, details](const QRect& area) {
+        details->setGeometry(area);
         const QImage image = about.grab(area).toImage();
         for (int y = image.height() - 1; y >= 0; --y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -140,7 +140,7 @@ void AboutWindowTest::detailsShowEveryLineWhole()
     const int inLabel = lowestInk(shown);
     QCOMPARE(inLabel, uncut);
     QVERIFY2(inLabel < shown.height() - 1, "nothing touches the label's bottom edge");
-    QVERIFY2(shown.height() - inLabel <= QFontMetrics(label2->font()).height(), "no more than a line below the text");
+    QVERIFY2(shown.height() - inLabel <= QFontMetrics(details->font()).height(), "no more than a line below the text");
 }
 
 void AboutWindowTest::windowLayout()
@@ -158,9 +158,9 @@ void AboutWindowTest::windowLayout()
     QCOMPARE(about.font().family(), QStringLiteral("宋体"));
     QCOMPARE(about.font().pixelSize(), 12);
 
-    QLabel* image1 = label(&about, objectName::aboutPicture);
-    QCOMPARE(image1->geometry(), QRect(0, 0, 150, 214));
-    const QImage picture = image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QLabel* pictureLabel = label(&about, objectName::aboutPicture);
+    QCOMPARE(pictureLabel->geometry(), QRect(0, 0, 150, 214));
+    const QImage picture = pictureLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(picture.pixel(0, 213)), 0);   // the lower-left colour is left out
     QCOMPARE(qAlpha(picture.pixel(75, 62)), 255); // the picture itself is drawn
 }

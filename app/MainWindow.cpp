@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include "AboutDialog.h"
 #include "AnnotatedTextEdit.h"
@@ -8,6 +8,7 @@
 #include "InterfaceLanguage.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
+#include "ObjectNames.h"
 #include "PracticeWindow.h"
 #include "PronunciationList.h"
 #include "ReadingPace.h"
@@ -46,14 +47,15 @@
 namespace voxlinga {
 namespace {
 
-const char* const kStartupFailureText = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件损坏，请重新安装软件！");
-const char* const kStartupFailureCaption = QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统提示");
+const char* const kStartupFailureText =
+    QT_TRANSLATE_NOOP("voxlinga::MainWindow", "系统数据库文件损坏，请重新安装软件！");
+const char* const kStartupFailureCaption = QT_TRANSLATE_NOOP("voxlinga::MainWindow", "系统提示");
 constexpr int kProgressPanel = 1; // the middle panel tells how a large conversion goes
 // The middle panel's note while sound cannot be played; the status bar's tip holds the reason.
-const char* const kSoundFailedNote = QT_TRANSLATE_NOOP("voxlinga::TForm1", "无法播放声音");
+const char* const kSoundFailedNote = QT_TRANSLATE_NOOP("voxlinga::MainWindow", "无法播放声音");
 // The dictionary's message for damaged words, which the window shows in the learner's language.
 constexpr std::string_view kWordsUnusable =
-    QT_TRANSLATE_NOOP("voxlinga::TForm1", "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！");
+    QT_TRANSLATE_NOOP("voxlinga::MainWindow", "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！");
 static_assert(kWordsUnusable == Words::kUnusableMessage, "the translated text is the dictionary's own");
 // The share of a large conversion's time that converting takes; laying the text out the rest.
 constexpr double kConvertingShare = 0.2;
@@ -126,19 +128,19 @@ void keepLongParagraphLayouts(QPlainTextEdit* edit)
 
 } // namespace
 
-TForm1::TForm1(const QString& programDir, const QString& settingsPath, QWidget* parent)
-    : TForm1(Installation::startLoading(programDir), programDir, settingsPath, parent)
+MainWindow::MainWindow(const QString& programDir, const QString& settingsPath, QWidget* parent)
+    : MainWindow(Installation::startLoading(programDir), programDir, settingsPath, parent)
 {
 }
 
-TForm1::TForm1(Installation::Pending installation, const QString& programDir, const QString& settingsPath,
-               QWidget* parent)
-    : QMainWindow(parent), m_settingsIni(settingsPath), m_readingSettings(settingsPath),
+MainWindow::MainWindow(Installation::Pending installation, const QString& programDir, const QString& settingsPath,
+                       QWidget* parent)
+    : QMainWindow(parent), m_positionSettings(settingsPath), m_readingSettings(settingsPath),
       m_installation(std::move(installation), programDir)
 {
-    // The dictionary loads while the widgets are built; FormCreate waits for it.
+    // The dictionary loads while the widgets are built; finishStartup waits for it.
     m_conversionThread.setMaxThreadCount(1);
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QLatin1String(objectName::mainWindow));
     setWindowTitle(QStringLiteral("Voxlinga"));
     // The small sizes are enough for a window; the desktop takes the large icon from the icon theme.
     QIcon icon(QStringLiteral(":/icons/voxlinga-32.png"));
@@ -155,7 +157,7 @@ TForm1::TForm1(Installation::Pending installation, const QString& programDir, co
     createActions();
     createMenu();
     auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QLatin1String(objectName::clientArea));
     client->setFixedSize(windowGeometry::clientWidth, windowGeometry::clientHeight);
     createToolBar(client);
     createPanels(client);
@@ -168,10 +170,10 @@ TForm1::TForm1(Installation::Pending installation, const QString& programDir, co
     ensurePolished();
     layout()->activate();
 
-    FormCreate();
+    finishStartup();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // The words' load is waited for as the window goes: it ends at its next rows.
     m_installation.cancelWords();
@@ -179,194 +181,197 @@ TForm1::~TForm1()
     m_conversionThread.waitForDone();
 }
 
-void TForm1::createActions()
+void MainWindow::createActions()
 {
-    m_N7 = makeAction(this, "N7", tr("文本转换"), QKeySequence(Qt::Key_F2));
-    m_N8 = makeAction(this, "N8", tr("朗读全文         "), QKeySequence(Qt::Key_F5));
-    m_N10 = makeAction(this, "N10", tr("退出            "), QKeySequence(Qt::Key_Escape));
-    m_N11 = makeAction(this, "N11", tr("停止朗读"), QKeySequence(Qt::Key_F6));
-    m_N3 = makeAction(this, "N3", tr("关于"));
-    m_N5 = makeAction(this, "N5", tr("意见或建议"));
-    m_N6 = makeAction(this, "N6", tr("访问作者网站    "));
-    m_N12 = makeAction(this, "N12", tr("跟读练习"), QKeySequence(Qt::Key_F7));
-    connect(m_N7, &QAction::triggered, this, &TForm1::TB_TransferClick);
-    connect(m_N8, &QAction::triggered, this, &TForm1::TB_ReadClick);
-    connect(m_N10, &QAction::triggered, this, &TForm1::N10Click);
-    connect(m_N11, &QAction::triggered, this, &TForm1::N11Click);
-    connect(m_N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(m_N5, &QAction::triggered, this, &TForm1::N5Click);
-    connect(m_N6, &QAction::triggered, this, &TForm1::N6Click);
-    connect(m_N12, &QAction::triggered, this, &TForm1::N12Click);
+    m_convertAction = makeAction(this, objectName::convertAction, tr("文本转换"), QKeySequence(Qt::Key_F2));
+    m_readAllAction = makeAction(this, objectName::readAllAction, tr("朗读全文         "), QKeySequence(Qt::Key_F5));
+    m_exitAction = makeAction(this, objectName::exitAction, tr("退出            "), QKeySequence(Qt::Key_Escape));
+    m_stopAction = makeAction(this, objectName::stopAction, tr("停止朗读"), QKeySequence(Qt::Key_F6));
+    m_aboutAction = makeAction(this, objectName::aboutAction, tr("关于"));
+    m_feedbackAction = makeAction(this, objectName::feedbackAction, tr("意见或建议"));
+    m_webSiteAction = makeAction(this, objectName::webSiteAction, tr("访问作者网站    "));
+    m_practiceAction = makeAction(this, objectName::practiceAction, tr("跟读练习"), QKeySequence(Qt::Key_F7));
+    connect(m_convertAction, &QAction::triggered, this, &MainWindow::onConvert);
+    connect(m_readAllAction, &QAction::triggered, this, &MainWindow::onReadAll);
+    connect(m_exitAction, &QAction::triggered, this, &MainWindow::onExit);
+    connect(m_stopAction, &QAction::triggered, this, &MainWindow::onStop);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::onAbout);
+    connect(m_feedbackAction, &QAction::triggered, this, &MainWindow::onFeedback);
+    connect(m_webSiteAction, &QAction::triggered, this, &MainWindow::onWebSite);
+    connect(m_practiceAction, &QAction::triggered, this, &MainWindow::onPractice);
     // The reading speed, one of two, as last chosen.
-    m_N14 = makeAction(this, "N14", tr("正常速度"));
-    m_N15 = makeAction(this, "N15", tr("慢速"));
+    m_normalSpeedAction = makeAction(this, objectName::normalSpeedAction, tr("正常速度"));
+    m_slowSpeedAction = makeAction(this, objectName::slowSpeedAction, tr("慢速"));
     auto* speeds = new QActionGroup(this);
-    for (QAction* speed : {m_N14, m_N15}) {
+    for (QAction* speed : {m_normalSpeedAction, m_slowSpeedAction}) {
         speed->setCheckable(true);
         speeds->addAction(speed);
     }
     m_pace = m_readingSettings.readSpeed() == ReadingSettings::Speed::Slow ? Pace::Slow : Pace::Reading;
-    (m_pace == Pace::Slow ? m_N15 : m_N14)->setChecked(true);
-    connect(m_N14, &QAction::triggered, this, [this] { choosePace(Pace::Reading); });
-    connect(m_N15, &QAction::triggered, this, [this] { choosePace(Pace::Slow); });
+    (m_pace == Pace::Slow ? m_slowSpeedAction : m_normalSpeedAction)->setChecked(true);
+    connect(m_normalSpeedAction, &QAction::triggered, this, [this] { choosePace(Pace::Reading); });
+    connect(m_slowSpeedAction, &QAction::triggered, this, [this] { choosePace(Pace::Slow); });
     // Esc while a large text converts cancels the conversion instead of ending the program.
-    m_N10->installEventFilter(this);
+    m_exitAction->installEventFilter(this);
 }
 
-void TForm1::createMenu()
+void MainWindow::createMenu()
 {
     QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* n1 = bar->addMenu(tr("功能"));
-    n1->setObjectName(QStringLiteral("N1"));
-    n1->addAction(m_N7);
-    n1->addAction(m_N8);
-    n1->addAction(m_N11);
-    QMenu* n13 = n1->addMenu(tr("朗读速度"));
-    n13->setObjectName(QStringLiteral("N13"));
-    n13->addAction(m_N14);
-    n13->addAction(m_N15);
-    n1->addAction(m_N12);
-    n1->addSeparator()->setObjectName(QStringLiteral("N9"));
-    n1->addAction(m_N10);
-    QMenu* n2 = bar->addMenu(tr("帮助"));
-    n2->setObjectName(QStringLiteral("N2"));
-    n2->addAction(m_N3);
-    n2->addSeparator()->setObjectName(QStringLiteral("N4"));
-    n2->addAction(m_N5);
-    n2->addAction(m_N6);
-    n2->addSeparator()->setObjectName(QStringLiteral("N13"));
-    addLanguageMenu(n2, m_settingsIni.filePath(), this);
+    bar->setObjectName(QLatin1String(objectName::menuBar));
+    QMenu* functions = bar->addMenu(tr("功能"));
+    functions->setObjectName(QLatin1String(objectName::functionMenu));
+    functions->addAction(m_convertAction);
+    functions->addAction(m_readAllAction);
+    functions->addAction(m_stopAction);
+    QMenu* speeds = functions->addMenu(tr("朗读速度"));
+    speeds->setObjectName(QLatin1String(objectName::speedMenu));
+    speeds->addAction(m_normalSpeedAction);
+    speeds->addAction(m_slowSpeedAction);
+    functions->addAction(m_practiceAction);
+    functions->addSeparator()->setObjectName(QLatin1String(objectName::exitSeparator));
+    functions->addAction(m_exitAction);
+    QMenu* help = bar->addMenu(tr("帮助"));
+    help->setObjectName(QLatin1String(objectName::helpMenu));
+    help->addAction(m_aboutAction);
+    help->addSeparator()->setObjectName(QLatin1String(objectName::feedbackSeparator));
+    help->addAction(m_feedbackAction);
+    help->addAction(m_webSiteAction);
+    help->addSeparator()->setObjectName(QLatin1String(objectName::languageSeparator));
+    addLanguageMenu(help, m_positionSettings.filePath(), this);
 }
 
-void TForm1::createToolBar(QWidget* client)
+void MainWindow::createToolBar(QWidget* client)
 {
-    m_toolBar1 = new QToolBar(client);
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setGeometry(windowGeometry::toolBar);
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setFloatable(false);
-    m_toolBar1->setIconSize(QSize(windowGeometry::toolIconSize, windowGeometry::toolIconSize));
-    m_toolBar1->setContentsMargins(0, 0, 0, 0);
-    m_toolBar1->layout()->setContentsMargins(0, 0, 0, 0);
-    m_toolBar1->layout()->setSpacing(0);
+    m_toolBar = new QToolBar(client);
+    m_toolBar->setObjectName(QLatin1String(objectName::toolBar));
+    m_toolBar->setGeometry(windowGeometry::toolBar);
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(windowGeometry::toolIconSize, windowGeometry::toolIconSize));
+    m_toolBar->setContentsMargins(0, 0, 0, 0);
+    m_toolBar->layout()->setContentsMargins(0, 0, 0, 0);
+    m_toolBar->layout()->setSpacing(0);
     // The buttons carry the menu's own actions, so a command has one handler, one shortcut
     // and one enabled state; the caption is the action's icon text, without the menu's padding.
     auto addButton = [this](const char* name, QAction* action, const QString& caption, const QString& image) {
         action->setIconText(caption);
         action->setIcon(QIcon(image));
         action->setIconVisibleInMenu(false);
-        auto* button = new QToolButton(m_toolBar1);
+        auto* button = new QToolButton(m_toolBar);
         button->setObjectName(QLatin1String(name));
         button->setDefaultAction(action);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setFixedSize(windowGeometry::toolButtonSize);
-        m_toolBar1->addWidget(button);
+        m_toolBar->addWidget(button);
         return button;
     };
-    m_TB_Transfer = addButton("TB_Transfer", m_N7, tr("文本转换"), QStringLiteral(":/toolbar/convert.png"));
-    m_TB_Read = addButton("TB_Read", m_N8, tr("朗读全文"), QStringLiteral(":/toolbar/read.png"));
+    m_convertButton =
+        addButton(objectName::convertButton, m_convertAction, tr("文本转换"), QStringLiteral(":/toolbar/convert.png"));
+    m_readAllButton =
+        addButton(objectName::readAllButton, m_readAllAction, tr("朗读全文"), QStringLiteral(":/toolbar/read.png"));
     // Stop has a button of its own rather than the menu's action: F6 and the menu also cancel a
     // conversion, when no sound plays and the button is disabled.
-    m_TB_Stop = new QToolButton(m_toolBar1);
-    m_TB_Stop->setObjectName(QStringLiteral("TB_Stop"));
-    m_TB_Stop->setText(tr("停止朗读"));
-    m_TB_Stop->setToolTip(m_N11->text());
-    m_TB_Stop->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
-    m_TB_Stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_TB_Stop->setAutoRaise(true);
-    m_TB_Stop->setFixedSize(windowGeometry::toolButtonSize);
-    m_TB_Stop->setEnabled(false);
-    connect(m_TB_Stop, &QToolButton::clicked, this, &TForm1::N11Click);
-    m_toolBar1->addWidget(m_TB_Stop);
+    m_stopButton = new QToolButton(m_toolBar);
+    m_stopButton->setObjectName(QLatin1String(objectName::stopButton));
+    m_stopButton->setText(tr("停止朗读"));
+    m_stopButton->setToolTip(m_stopAction->text());
+    m_stopButton->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
+    m_stopButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_stopButton->setAutoRaise(true);
+    m_stopButton->setFixedSize(windowGeometry::toolButtonSize);
+    m_stopButton->setEnabled(false);
+    connect(m_stopButton, &QToolButton::clicked, this, &MainWindow::onStop);
+    m_toolBar->addWidget(m_stopButton);
 }
 
-void TForm1::createPanels(QWidget* client)
+void MainWindow::createPanels(QWidget* client)
 {
-    auto* panel1 = new QFrame(client);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setGeometry(windowGeometry::textPanel);
+    auto* textPanel = new QFrame(client);
+    textPanel->setObjectName(QLatin1String(objectName::textPanel));
+    textPanel->setGeometry(windowGeometry::textPanel);
 
-    m_splitter1 = new SnappingSplitter(windowGeometry::leastBoxHeight, panel1);
-    m_splitter1->setObjectName(QStringLiteral("Splitter1"));
-    m_splitter1->setGeometry(QRect(QPoint(0, 0), windowGeometry::textPanel.size()));
-    m_splitter1->setHandleWidth(windowGeometry::splitterHandleWidth);
-    m_splitter1->setOpaqueResize(false); // a line follows the mouse; the boxes change on release
+    m_splitter = new SnappingSplitter(windowGeometry::leastBoxHeight, textPanel);
+    m_splitter->setObjectName(QLatin1String(objectName::splitter));
+    m_splitter->setGeometry(QRect(QPoint(0, 0), windowGeometry::textPanel.size()));
+    m_splitter->setHandleWidth(windowGeometry::splitterHandleWidth);
+    m_splitter->setOpaqueResize(false); // a line follows the mouse; the boxes change on release
 
-    m_memTop = new QPlainTextEdit(m_splitter1);
-    m_memTop->setObjectName(QStringLiteral("MemTop"));
+    m_inputEdit = new QPlainTextEdit(m_splitter);
+    m_inputEdit->setObjectName(QLatin1String(objectName::inputEdit));
     const QFont textFont = songFont(13);
-    m_memTop->setFont(textFont);
-    m_memTop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memTop->setMinimumHeight(windowGeometry::leastBoxHeight);
-    keepLongParagraphLayouts(m_memTop);
-    connect(m_memTop->document(), &QTextDocument::contentsChanged, this, [this] { ++m_memTopChanges; });
-    m_memTop->setPlainText(tr("请在此输入需要发音的文字。"));
+    m_inputEdit->setFont(textFont);
+    m_inputEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_inputEdit->setMinimumHeight(windowGeometry::leastBoxHeight);
+    keepLongParagraphLayouts(m_inputEdit);
+    connect(m_inputEdit->document(), &QTextDocument::contentsChanged, this, [this] { ++m_inputChanges; });
+    m_inputEdit->setPlainText(tr("请在此输入需要发音的文字。"));
 
-    m_memo2 = new AnnotatedTextEdit(m_splitter1);
-    m_memo2->setObjectName(QStringLiteral("Memo2"));
-    m_memo2->setFont(textFont);
-    m_memo2->setMinimumHeight(windowGeometry::leastBoxHeight);
+    m_annotatedEdit = new AnnotatedTextEdit(m_splitter);
+    m_annotatedEdit->setObjectName(QLatin1String(objectName::annotatedEdit));
+    m_annotatedEdit->setFont(textFont);
+    m_annotatedEdit->setMinimumHeight(windowGeometry::leastBoxHeight);
 
-    m_splitter1->addWidget(m_memTop);
-    m_splitter1->addWidget(m_memo2);
-    m_splitter1->setCollapsible(0, true); // the input may be shut, the results not
-    m_splitter1->setCollapsible(1, false);
-    m_splitter1->setSizes({windowGeometry::inputBoxHeight, windowGeometry::annotatedBoxHeight});
-    m_splitter1->handle(1)->setObjectName(QStringLiteral("Splitter1Handle"));
+    m_splitter->addWidget(m_inputEdit);
+    m_splitter->addWidget(m_annotatedEdit);
+    m_splitter->setCollapsible(0, true); // the input may be shut, the results not
+    m_splitter->setCollapsible(1, false);
+    m_splitter->setSizes({windowGeometry::inputBoxHeight, windowGeometry::annotatedBoxHeight});
+    m_splitter->handle(1)->setObjectName(QLatin1String(objectName::splitterHandle));
 
-    auto* panel2 = new QFrame(client);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setGeometry(windowGeometry::listPanel);
+    auto* listPanel = new QFrame(client);
+    listPanel->setObjectName(QLatin1String(objectName::listPanel));
+    listPanel->setGeometry(windowGeometry::listPanel);
 
-    m_panel3 = new BevelledLabel(tr("发音列表"), panel2);
-    m_panel3->setObjectName(QStringLiteral("Panel3"));
-    m_panel3->setGeometry(windowGeometry::listHeader);
-    m_panel3->setAlignment(Qt::AlignCenter);
-    m_panel3->setFont(songFont(13, true));
-    QPalette headerPalette = m_panel3->palette();
+    m_listHeader = new BevelledLabel(tr("发音列表"), listPanel);
+    m_listHeader->setObjectName(QLatin1String(objectName::listHeader));
+    m_listHeader->setGeometry(windowGeometry::listHeader);
+    m_listHeader->setAlignment(Qt::AlignCenter);
+    m_listHeader->setFont(songFont(13, true));
+    QPalette headerPalette = m_listHeader->palette();
     headerPalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
-    m_panel3->setPalette(headerPalette);
+    m_listHeader->setPalette(headerPalette);
 
-    m_scrollBox1 = new PronunciationListView(panel2);
-    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox1->setGeometry(windowGeometry::list);
-    m_scrollBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_scrollBox1->setLineWidth(1);
+    m_pronunciationList = new PronunciationListView(listPanel);
+    m_pronunciationList->setObjectName(QLatin1String(objectName::pronunciationList));
+    m_pronunciationList->setGeometry(windowGeometry::list);
+    m_pronunciationList->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_pronunciationList->setLineWidth(1);
     QFont buttonFont = font();
     buttonFont.setPointSize(10);
-    m_scrollBox1->setFont(buttonFont);
-    connect(m_scrollBox1, &PronunciationListView::buttonClicked, this, &TForm1::SoundButtonClick);
+    m_pronunciationList->setFont(buttonFont);
+    connect(m_pronunciationList, &PronunciationListView::buttonClicked, this, &MainWindow::onPronunciationButton);
 
-    connect(m_memo2, &AnnotatedTextEdit::characterCtrlClicked, this, &TForm1::Memo2CtrlClick);
-    connect(m_memo2, &AnnotatedTextEdit::characterCtrlShiftClicked, this, &TForm1::Memo2CtrlShiftClick);
-    connect(m_memo2, &AnnotatedTextEdit::annotatedTextChanged, this, [this] {
+    connect(m_annotatedEdit, &AnnotatedTextEdit::characterCtrlClicked, this, &MainWindow::onAnnotatedCtrlClick);
+    connect(m_annotatedEdit, &AnnotatedTextEdit::characterCtrlShiftClicked, this,
+            &MainWindow::onAnnotatedCtrlShiftClick);
+    connect(m_annotatedEdit, &AnnotatedTextEdit::annotatedTextChanged, this, [this] {
         // Where the text was edited its places are no longer known, nor its marks.
-        if (!m_memo2Edited)
-            m_memo2->setMarks({});
-        m_memo2Edited = true;
+        if (!m_annotatedTextEdited)
+            m_annotatedEdit->setMarks({});
+        m_annotatedTextEdited = true;
     });
 
     // Tab and Shift+Tab go round the input, the annotated text and the buttons.
-    m_memTop->setTabChangesFocus(true);
-    m_memo2->setTabChangesFocus(true);
-    setTabOrder(m_memTop, m_memo2);
-    setTabOrder(m_memo2, m_scrollBox1);
+    m_inputEdit->setTabChangesFocus(true);
+    m_annotatedEdit->setTabChangesFocus(true);
+    setTabOrder(m_inputEdit, m_annotatedEdit);
+    setTabOrder(m_annotatedEdit, m_pronunciationList);
 }
 
-void TForm1::createStatusBar(QWidget* client)
+void MainWindow::createStatusBar(QWidget* client)
 {
-    m_statusBar1 = new StatusBar(client);
-    m_statusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar1->setGeometry(windowGeometry::statusBar);
-    connect(m_statusBar1, &StatusBar::panelClicked, this, &TForm1::StatusBar1Click);
+    m_statusBar = new StatusBar(client);
+    m_statusBar->setObjectName(QLatin1String(objectName::statusBar));
+    m_statusBar->setGeometry(windowGeometry::statusBar);
+    connect(m_statusBar, &StatusBar::panelClicked, this, &MainWindow::onStatusPanelClicked);
 }
 
-void TForm1::FormCreate()
+void MainWindow::finishStartup()
 {
     // The position first, so the window is placed even when the dictionary fails.
-    move(m_settingsIni.readPosition());
+    move(m_positionSettings.readPosition());
     try {
         m_installation.finishLoading();
     } catch (const std::exception& error) {
@@ -377,13 +382,12 @@ void TForm1::FormCreate()
         m_startupFailed = true;
         return;
     }
-    m_statusBar1->setPanels(
-        {std::begin(windowGeometry::statusPanelWidths), std::end(windowGeometry::statusPanelWidths)},
-        {installation().webSiteAddress, QString(), installation().feedbackAddress});
-    connect(&m_installation, &Installation::wordsUnusable, this, &TForm1::tellWordsUnusable);
+    m_statusBar->setPanels({std::begin(windowGeometry::statusPanelWidths), std::end(windowGeometry::statusPanelWidths)},
+                           {installation().webSiteAddress, QString(), installation().feedbackAddress});
+    connect(&m_installation, &Installation::wordsUnusable, this, &MainWindow::tellWordsUnusable);
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     forbidResizing(this); // before the window is mapped, so the frame never offers to maximise
@@ -391,60 +395,60 @@ void TForm1::showEvent(QShowEvent* event)
         m_installation.loadWordsOnceExposed(windowHandle());
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_N10 && event->type() == QEvent::Shortcut && isConverting()) {
+    if (watched == m_exitAction && event->type() == QEvent::Shortcut && isConverting()) {
         cancelConversion(tr("转换已取消"));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::tellWordsUnusable()
+void MainWindow::tellWordsUnusable()
 {
     showMessage(this, {QMessageBox::Warning, tr(kStartupFailureCaption), tr(kWordsUnusable.data())});
 }
 
-void TForm1::TB_TransferClick()
+void MainWindow::onConvert()
 {
     // A conversion still running gives way to this one.
     cancelConversion(QString());
-    if (m_memTop->document()->characterCount() > kLargeText) {
+    if (m_inputEdit->document()->characterCount() > kLargeText) {
         // The document's own text, in one copy; its paragraph ends become line breaks on the
         // conversion's thread.
-        startConversion(m_memTop->document()->toRawText());
+        startConversion(m_inputEdit->document()->toRawText());
         return;
     }
-    const QString text = m_memTop->toPlainText();
-    const quint64 changes = m_memTopChanges;
+    const QString text = m_inputEdit->toPlainText();
+    const quint64 changes = m_inputChanges;
     // The old results go before the new ones come, whatever happens in between.
-    m_memo2->clear();
+    m_annotatedEdit->clear();
     m_readAllRequests.clear();
     showSpokenCharacter(-1);
     m_conversion = std::make_shared<const ConversionResult>();
-    m_scrollBox1->pronunciationModel()->clear();
+    m_pronunciationList->pronunciationModel()->clear();
     const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words());
     showConversion(converted.result, converted.annotatedText, {});
     m_convertedChanges = changes;
 }
 
-void TForm1::showConversion(std::shared_ptr<const ConversionResult> result, const QString& annotatedText,
-                            AnnotatedTextEdit::PreparedText text)
+void MainWindow::showConversion(std::shared_ptr<const ConversionResult> result, const QString& annotatedText,
+                                AnnotatedTextEdit::PreparedText text)
 {
     // The text goes to the box; the list, the marks, read-all and Ctrl+click all read the one result.
     m_readAllRequests.clear();
     showSpokenCharacter(-1);
     if (text.document)
-        m_memo2->showPreparedText(std::move(text));
+        m_annotatedEdit->showPreparedText(std::move(text));
     else
-        m_memo2->setAnnotatedText(annotatedText);
-    m_memo2Edited = false;
+        m_annotatedEdit->setAnnotatedText(annotatedText);
+    m_annotatedTextEdited = false;
     m_conversion = std::move(result);
-    m_scrollBox1->pronunciationModel()->setConversion(m_conversion);
-    m_scrollBox1->scrollToTop();
+    m_pronunciationList->pronunciationModel()->setConversion(m_conversion);
+    m_pronunciationList->scrollToTop();
     // The annotation of each reading in context drawn in a colour of its own, as the buttons are
     // bold, and of each rare reading muted, as its button is.
-    m_memo2->setMarks(
+    m_annotatedEdit->setMarks(
         [conversion = m_conversion](qsizetype from, qsizetype to, std::vector<AnnotatedTextEdit::Mark>& marks) {
             const auto [first, end] = conversion->pronunciationsInAnnotations(from, to);
             for (std::size_t row = first; row < end; ++row) {
@@ -457,7 +461,7 @@ void TForm1::showConversion(std::shared_ptr<const ConversionResult> result, cons
         });
 }
 
-void TForm1::startConversion(QString text)
+void MainWindow::startConversion(QString text)
 {
     // The boxes keep what they hold until the results are ready, so that cancelling leaves
     // them as they were. The thread converts, wraps and fills a document for the lower box;
@@ -467,8 +471,8 @@ void TForm1::startConversion(QString text)
     m_conversionStop = stop;
     const quint64 conversion = ++m_conversionNumber;
     showConversionProgress(conversion, 0);
-    m_conversionThread.start([this, stop, conversion, changes = m_memTopChanges, text = std::move(text),
-                              words = m_installation.pendingWords(), settings = m_memo2->textSettings(),
+    m_conversionThread.start([this, stop, conversion, changes = m_inputChanges, text = std::move(text),
+                              words = m_installation.pendingWords(), settings = m_annotatedEdit->textSettings(),
                               home = thread()]() mutable {
         int told = 0;
         const auto carryOn = [this, &stop, conversion, &told](double done) {
@@ -514,44 +518,44 @@ void TForm1::startConversion(QString text)
     });
 }
 
-void TForm1::showConversionProgress(quint64 conversion, int percent)
+void MainWindow::showConversionProgress(quint64 conversion, int percent)
 {
     if (conversion == m_conversionNumber && isConverting())
-        m_statusBar1->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
+        m_statusBar->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
 }
 
-bool TForm1::finishConversion(quint64 conversion, PreparedConversion converted)
+bool MainWindow::finishConversion(quint64 conversion, PreparedConversion converted)
 {
     if (conversion != m_conversionNumber || !isConverting())
         return false; // cancelled meanwhile: dropped, the boxes stay as they are
     m_conversionStop.reset();
-    m_statusBar1->setPanelText(kProgressPanel, QString());
+    m_statusBar->setPanelText(kProgressPanel, QString());
     showConversion(std::move(converted.result), QString(), std::move(converted.text));
     emit conversionEnded(true);
     return true;
 }
 
-void TForm1::failConversion(quint64 conversion, const std::exception_ptr& error)
+void MainWindow::failConversion(quint64 conversion, const std::exception_ptr& error)
 {
     if (conversion != m_conversionNumber || !isConverting())
         return;
     m_conversionStop.reset();
-    m_statusBar1->setPanelText(kProgressPanel, tr("转换失败"));
+    m_statusBar->setPanelText(kProgressPanel, tr("转换失败"));
     emit conversionEnded(false);
     std::rethrow_exception(error); // the application shows it, as for any command
 }
 
-void TForm1::cancelConversion(const QString& note)
+void MainWindow::cancelConversion(const QString& note)
 {
     if (!isConverting())
         return;
     m_conversionStop->store(true);
     m_conversionStop.reset();
-    m_statusBar1->setPanelText(kProgressPanel, note);
+    m_statusBar->setPanelText(kProgressPanel, note);
     emit conversionEnded(false);
 }
 
-void TForm1::followReadAll(quint64 request, int index)
+void MainWindow::followReadAll(quint64 request, int index)
 {
     // Only the read-all of what is on screen is followed; a button press is not.
     const auto followed = m_readAllRequests.constFind(request);
@@ -562,28 +566,28 @@ void TForm1::followReadAll(quint64 request, int index)
         showSpokenCharacter(int(entry));
 }
 
-void TForm1::showSpokenCharacter(int playListIndex)
+void MainWindow::showSpokenCharacter(int playListIndex)
 {
     if (playListIndex < 0) {
-        m_scrollBox1->setHighlightedRow(-1);
-        m_memo2->setSpokenRange(0, 0);
+        m_pronunciationList->setHighlightedRow(-1);
+        m_annotatedEdit->setSpokenRange(0, 0);
         return;
     }
     const std::uint32_t row = m_conversion->playedPronunciation(static_cast<std::size_t>(playListIndex));
-    m_scrollBox1->setHighlightedRow(static_cast<int>(row));
-    m_scrollBox1->scrollTo(m_scrollBox1->model()->index(static_cast<int>(row), 0));
+    m_pronunciationList->setHighlightedRow(static_cast<int>(row));
+    m_pronunciationList->scrollTo(m_pronunciationList->model()->index(static_cast<int>(row), 0));
     // Where the user has edited the annotated text, its places are no longer known.
-    if (!m_memo2Edited) {
+    if (!m_annotatedTextEdited) {
         const AnnotationSpan span = m_conversion->annotationSpan(row);
-        m_memo2->setSpokenRange(span.start, span.length());
+        m_annotatedEdit->setSpokenRange(span.start, span.length());
     }
 }
 
-void TForm1::Memo2CtrlClick(qsizetype position)
+void MainWindow::onAnnotatedCtrlClick(qsizetype position)
 {
     QString syllable;
     qsizetype row = -1;
-    if (!m_memo2Edited) {
+    if (!m_annotatedTextEdited) {
         const AnnotationHit hit = m_conversion->hitTest(position);
         if (hit.pronunciation < 0)
             return;
@@ -596,28 +600,28 @@ void TForm1::Memo2CtrlClick(qsizetype position)
         }
     } else {
         // Edited text: the annotation clicked, read from the text itself.
-        syllable = writtenSyllableAt(m_memo2->annotatedText(), position);
+        syllable = writtenSyllableAt(m_annotatedEdit->annotatedText(), position);
     }
     if (syllable.isEmpty())
         return;
     soundRequested(player().playSyllable(syllable));
     if (row >= 0)
-        m_scrollBox1->scrollTo(m_scrollBox1->model()->index(int(row), 0));
+        m_pronunciationList->scrollTo(m_pronunciationList->model()->index(int(row), 0));
 }
 
-void TForm1::Memo2CtrlShiftClick(qsizetype position)
+void MainWindow::onAnnotatedCtrlShiftClick(qsizetype position)
 {
     // Where the user has edited the annotated text the words are no longer known: the annotation alone.
-    const AnnotationHit hit = m_memo2Edited ? AnnotationHit() : m_conversion->hitTest(position);
+    const AnnotationHit hit = m_annotatedTextEdited ? AnnotationHit() : m_conversion->hitTest(position);
     if (hit.pronunciation < 0) {
-        Memo2CtrlClick(position);
+        onAnnotatedCtrlClick(position);
         return;
     }
     const auto [first, end] = m_conversion->wordAround(hit.entry);
     readEntries(first, end);
 }
 
-void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
+void MainWindow::setPlayer(std::unique_ptr<SyllablePlayer> player)
 {
     m_player = std::move(player);
     connect(m_player.get(), &SyllablePlayer::playbackFailed, this, [this](const QString& message) {
@@ -627,35 +631,35 @@ void TForm1::setPlayer(std::unique_ptr<SyllablePlayer> player)
     // After that message, each press that cannot sound says so where it does not stop the learner.
     connect(m_player.get(), &SyllablePlayer::playbackFailedAgain, this, [this](const QString& message) {
         setSounding(false);
-        m_statusBar1->setPanelText(kProgressPanel, tr(kSoundFailedNote));
-        m_statusBar1->setToolTip(message);
+        m_statusBar->setPanelText(kProgressPanel, tr(kSoundFailedNote));
+        m_statusBar->setToolTip(message);
     });
     connect(m_player.get(), &SyllablePlayer::syllableStarted, this, [this] {
-        if (m_statusBar1->panelText(kProgressPanel) == tr(kSoundFailedNote)) {
-            m_statusBar1->setPanelText(kProgressPanel, QString());
-            m_statusBar1->setToolTip(QString());
+        if (m_statusBar->panelText(kProgressPanel) == tr(kSoundFailedNote)) {
+            m_statusBar->setPanelText(kProgressPanel, QString());
+            m_statusBar->setToolTip(QString());
         }
     });
-    connect(m_player.get(), &SyllablePlayer::syllableStarted, this, &TForm1::followReadAll);
+    connect(m_player.get(), &SyllablePlayer::syllableStarted, this, &MainWindow::followReadAll);
     connect(m_player.get(), &SyllablePlayer::playbackIdle, this, [this] {
         showSpokenCharacter(-1);
         setSounding(false);
     });
 }
 
-quint64 TForm1::soundRequested(quint64 request)
+quint64 MainWindow::soundRequested(quint64 request)
 {
     if (request != 0)
         setSounding(true);
     return request;
 }
 
-void TForm1::setSounding(bool sounding)
+void MainWindow::setSounding(bool sounding)
 {
-    m_TB_Stop->setEnabled(sounding);
+    m_stopButton->setEnabled(sounding);
 }
 
-SyllablePlayer& TForm1::player()
+SyllablePlayer& MainWindow::player()
 {
     // Made on first use, so a window that never speaks never touches the sound server.
     if (!m_player)
@@ -663,27 +667,27 @@ SyllablePlayer& TForm1::player()
     return *m_player;
 }
 
-void TForm1::TB_ReadClick()
+void MainWindow::onReadAll()
 {
     // A selection in either box reads only its characters, the box with the focus first.
-    const auto lower = m_memo2->selectedRange();
-    const QTextCursor upper = m_memTop->textCursor();
-    const bool lowerFirst = !m_memTop->hasFocus();
+    const auto lower = m_annotatedEdit->selectedRange();
+    const QTextCursor upper = m_inputEdit->textCursor();
+    const bool lowerFirst = !m_inputEdit->hasFocus();
     for (int turn = 0; turn < 2; ++turn) {
         if ((turn == 0) == lowerFirst && lower.second > lower.first) {
-            if (!m_memo2Edited) {
+            if (!m_annotatedTextEdited) {
                 const auto [first, end] = m_conversion->entriesInAnnotations(lower.first, lower.second);
                 readEntries(first, end);
             } else {
                 // Where the text was edited only what it says is known: each syllable selected, as written.
-                const QString selected = m_memo2->annotatedText().mid(lower.first, lower.second - lower.first);
+                const QString selected = m_annotatedEdit->annotatedText().mid(lower.first, lower.second - lower.first);
                 soundRequested(player().playAll(writtenSyllables(selected), m_pace));
             }
             return;
         }
         if ((turn == 0) != lowerFirst && upper.hasSelection()) {
             // The box's text as it was converted: the play list's places in it are known.
-            if (m_convertedChanges == m_memTopChanges && !isConverting()) {
+            if (m_convertedChanges == m_inputChanges && !isConverting()) {
                 const auto [first, end] = m_conversion->entriesInText(upper.selectionStart(), upper.selectionEnd());
                 readEntries(first, end);
             } else {
@@ -696,7 +700,7 @@ void TForm1::TB_ReadClick()
     readEntries(0, m_conversion->playListSize());
 }
 
-void TForm1::readEntries(std::size_t first, std::size_t end)
+void MainWindow::readEntries(std::size_t first, std::size_t end)
 {
     if (first >= end)
         return;
@@ -704,11 +708,11 @@ void TForm1::readEntries(std::size_t first, std::size_t end)
         m_readAllRequests.insert(request, first);
 }
 
-QStringList TForm1::upperSelectionPlayList(qsizetype from, qsizetype to)
+QStringList MainWindow::upperSelectionPlayList(qsizetype from, qsizetype to)
 {
     // The whole text converted afresh for its context, unless it is a book, when the selection
     // is read on its own.
-    QString text = m_memTop->toPlainText();
+    QString text = m_inputEdit->toPlainText();
     if (text.size() >= kLargeText) {
         text = text.mid(from, to - from);
         from = 0;
@@ -718,10 +722,10 @@ QStringList TForm1::upperSelectionPlayList(qsizetype from, qsizetype to)
     return converted.result->playListNames(converted.result->entriesInText(from, to));
 }
 
-void TForm1::choosePace(Pace pace)
+void MainWindow::choosePace(Pace pace)
 {
     m_pace = pace;
-    (pace == Pace::Slow ? m_N15 : m_N14)->setChecked(true);
+    (pace == Pace::Slow ? m_slowSpeedAction : m_normalSpeedAction)->setChecked(true);
     try {
         m_readingSettings.writeSpeed(pace == Pace::Slow ? ReadingSettings::Speed::Slow
                                                         : ReadingSettings::Speed::Normal);
@@ -732,7 +736,7 @@ void TForm1::choosePace(Pace pace)
     }
 }
 
-void TForm1::N11Click()
+void MainWindow::onStop()
 {
     cancelConversion(tr("转换已取消"));
     if (!m_player)
@@ -742,22 +746,22 @@ void TForm1::N11Click()
     setSounding(false);
 }
 
-void TForm1::SoundButtonClick(int row)
+void MainWindow::onPronunciationButton(int row)
 {
     m_practiceRow = row;
-    soundRequested(player().playSyllable(m_scrollBox1->syllableAt(row)));
+    soundRequested(player().playSyllable(m_pronunciationList->syllableAt(row)));
 }
 
-void TForm1::N12Click()
+void MainWindow::onPractice()
 {
     // The syllable last played, else the one selected, else the first.
-    const int selected = m_scrollBox1->currentIndex().isValid() ? m_scrollBox1->currentIndex().row() : 0;
+    const int selected = m_pronunciationList->currentIndex().isValid() ? m_pronunciationList->currentIndex().row() : 0;
     const int row = m_practiceRow >= 0 ? m_practiceRow : selected;
     if (!m_practice) {
-        auto* practice = new PracticeWindow(m_scrollBox1->model(), row, m_settingsIni.filePath(), this);
+        auto* practice = new PracticeWindow(m_pronunciationList->model(), row, m_positionSettings.filePath(), this);
         practice->setAttribute(Qt::WA_DeleteOnClose);
         // While it is open it follows the pronunciation buttons.
-        connect(m_scrollBox1, &PronunciationListView::buttonClicked, practice, &PracticeWindow::showRow);
+        connect(m_pronunciationList, &PronunciationListView::buttonClicked, practice, &PracticeWindow::showRow);
         m_practice = practice;
     } else {
         static_cast<PracticeWindow*>(m_practice.data())->showRow(row);
@@ -767,28 +771,28 @@ void TForm1::N12Click()
     m_practice->activateWindow();
 }
 
-void TForm1::N3Click()
+void MainWindow::onAbout()
 {
     auto* about = new AboutDialog(this, installation(), QCoreApplication::applicationFilePath());
     about->show();
 }
 
-void TForm1::N5Click()
+void MainWindow::onFeedback()
 {
     openLink(feedbackMailLink(installation().feedbackAddress));
 }
 
-void TForm1::N6Click()
+void MainWindow::onWebSite()
 {
     openLink(installation().webSiteAddress);
 }
 
-void TForm1::N10Click()
+void MainWindow::onExit()
 {
     close();
 }
 
-void TForm1::StatusBar1Click(int panel)
+void MainWindow::onStatusPanelClicked(int panel)
 {
     switch (panel) {
     case 0:
@@ -802,18 +806,18 @@ void TForm1::StatusBar1Click(int panel)
     }
 }
 
-void TForm1::FormClose()
+void MainWindow::savePosition()
 {
     // A program that cannot quit is worse than a lost position: say why, then close all the same.
     try {
-        m_settingsIni.writePosition(framePosition());
+        m_positionSettings.writePosition(framePosition());
     } catch (const std::exception& error) {
         showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
                            QString::fromUtf8(error.what()) + QStringLiteral("。")});
     }
 }
 
-QPoint TForm1::framePosition() const
+QPoint MainWindow::framePosition() const
 {
     // The platform window knows where the window manager put the frame; pos() can still hold
     // the requested place when the frame's size was not known yet.
@@ -822,14 +826,14 @@ QPoint TForm1::framePosition() const
     return pos();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_installation.cancelWords(); // a program that is ending has no use for them
     cancelConversion(QString());
     if (m_player)
         m_player->stop(SyllablePlayer::kEndingPatience); // Esc during read-all ends the program at once
     if (!m_startupFailed)
-        FormClose();
+        savePosition();
     event->accept();
 }
 

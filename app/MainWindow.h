@@ -32,16 +32,16 @@ class SyllablePlayer;
 
 // The main window: the input box, the annotated text, the column of pronunciation
 // buttons, and the commands that tie them to the dictionary and the player.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // programDir holds tongue.mdb and install.ini; settingsPath is the window position file.
-    explicit TForm1(const QString& programDir = Installation::defaultProgramDir(),
-                    const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
+    explicit MainWindow(const QString& programDir = Installation::defaultProgramDir(),
+                        const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
     // The same with the program folder's loading already started by Installation::startLoading().
-    TForm1(Installation::Pending installation, const QString& programDir,
-           const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(Installation::Pending installation, const QString& programDir,
+               const QString& settingsPath = PositionSettings::defaultFilePath(), QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // True when the dictionary could not be opened: the program must end without showing the window.
     bool startupFailed() const { return m_startupFailed; }
@@ -61,20 +61,26 @@ signals:
     void conversionEnded(bool completed);
 
 public slots:
-    void TB_TransferClick();
-    void TB_ReadClick();
-    void N11Click(); // N11: 停止朗读, stops read-all and drops what waits to be spoken, and a conversion
-    void N12Click(); // N12: 跟读练习, opens the practice window on the syllable last played or selected
-    // Ctrl+click in Memo2: speaks the annotation clicked, or on its character what read-all says there.
-    void Memo2CtrlClick(qsizetype position);
-    // Ctrl+Shift+click in Memo2: speaks the word that the character clicked belongs to, as read-all does.
-    void Memo2CtrlShiftClick(qsizetype position);
-    void SoundButtonClick(int row);
-    void N3Click();  // N3: 关于, shows an About window
-    void N5Click();  // N5: 意见或建议, mails the maker
-    void N6Click();  // N6: 访问作者网站, opens the maker's web site
-    void N10Click(); // N10: 退出, ends the program
-    void StatusBar1Click(int panel);
+    void onConvert();
+    // Reads the selection of either box, the one with the focus first, else the whole text.
+    void onReadAll();
+    // Stops read-all and drops what waits to be spoken, and a conversion.
+    void onStop();
+    // Opens the practice window on the syllable last played or selected.
+    void onPractice();
+    // Ctrl+click in the annotated text: speaks the annotation clicked, or on its character what
+    // read-all says there.
+    void onAnnotatedCtrlClick(qsizetype position);
+    // Ctrl+Shift+click in the annotated text: speaks the word that the character clicked belongs
+    // to, as read-all does.
+    void onAnnotatedCtrlShiftClick(qsizetype position);
+    void onPronunciationButton(int row);
+    void onAbout();    // shows an About window
+    void onFeedback(); // mails the maker
+    void onWebSite();  // opens the maker's web site
+    void onExit();
+    // The web site's and the mail address's panels open them.
+    void onStatusPanelClicked(int panel);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,7 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
+    void finishStartup();
     void tellWordsUnusable();
     // What a conversion on the worker thread hands to the window.
     struct PreparedConversion {
@@ -99,7 +105,7 @@ private:
     // The boxes take a conversion's results: the annotated text as given or prepared.
     void showConversion(std::shared_ptr<const ConversionResult> result, const QString& annotatedText,
                         AnnotatedTextEdit::PreparedText text);
-    void FormClose();
+    void savePosition();
     // The top-left of the outer frame on the screen, where the window manager put it.
     QPoint framePosition() const;
     void createActions();
@@ -122,7 +128,7 @@ private:
     // whole box's text now reads them.
     QStringList upperSelectionPlayList(qsizetype from, qsizetype to);
 
-    PositionSettings m_settingsIni;
+    PositionSettings m_positionSettings;
     ReadingSettings m_readingSettings; // the reading speed, in the same file
     Pace m_pace;                       // how read-all, a selection and a word are read, as last chosen
     Installation m_installation;       // the dictionary and the words the conversions read
@@ -133,30 +139,31 @@ private:
     // The read-alls of the conversion on screen, which are followed, and the play list entry each begins at.
     QHash<quint64, std::size_t> m_readAllRequests;
     // Changes of the upper box's text, and how many there had been when the text on screen was converted.
-    quint64 m_memTopChanges = 0;
+    quint64 m_inputChanges = 0;
     quint64 m_convertedChanges = ~quint64{0};
-    bool m_memo2Edited = false; // Memo2 no longer holds the conversion's text as it was made
+    bool m_annotatedTextEdited = false; // the annotated text is no longer the conversion's as it was made
 
-    QAction* m_N7 = nullptr;  // N7: 文本转换, F2 and TB_Transfer: convert the text
-    QAction* m_N8 = nullptr;  // N8: 朗读全文, F5 and TB_Read: read the whole text aloud
-    QAction* m_N10 = nullptr; // N10: 退出, Esc: end the program
-    QAction* m_N11 = nullptr; // N11: 停止朗读, F6: stop reading aloud
-    QAction* m_N3 = nullptr;  // N3: 关于, the About window
-    QAction* m_N5 = nullptr;  // N5: 意见或建议, mail the maker
-    QAction* m_N6 = nullptr;  // N6: 访问作者网站, open the maker's web site
-    QAction* m_N12 = nullptr; // N12: 跟读练习, F7: the practice window
-    QAction* m_N14 = nullptr; // N14: 正常速度, read-all at the reading pace
-    QAction* m_N15 = nullptr; // N15: 慢速, read-all each syllable half as long again
-    QToolBar* m_toolBar1 = nullptr;
-    QToolButton* m_TB_Transfer = nullptr;
-    QToolButton* m_TB_Read = nullptr;
-    QToolButton* m_TB_Stop = nullptr; // 停止朗读: stops the sound, usable only while sound plays
-    QPlainTextEdit* m_memTop = nullptr;
-    QSplitter* m_splitter1 = nullptr;
-    AnnotatedTextEdit* m_memo2 = nullptr;
-    QLabel* m_panel3 = nullptr;
-    PronunciationListView* m_scrollBox1 = nullptr;
-    StatusBar* m_statusBar1 = nullptr;
+    // The menu's commands; the tool bar's buttons carry the first two.
+    QAction* m_convertAction = nullptr; // F2
+    QAction* m_readAllAction = nullptr; // F5
+    QAction* m_exitAction = nullptr;    // Esc
+    QAction* m_stopAction = nullptr;    // F6
+    QAction* m_aboutAction = nullptr;
+    QAction* m_feedbackAction = nullptr;
+    QAction* m_webSiteAction = nullptr;
+    QAction* m_practiceAction = nullptr;    // F7
+    QAction* m_normalSpeedAction = nullptr; // read-all at the reading pace
+    QAction* m_slowSpeedAction = nullptr;   // read-all each syllable half as long again
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_convertButton = nullptr;
+    QToolButton* m_readAllButton = nullptr;
+    QToolButton* m_stopButton = nullptr; // 停止朗读: stops the sound, usable only while sound plays
+    QPlainTextEdit* m_inputEdit = nullptr;
+    QSplitter* m_splitter = nullptr;
+    AnnotatedTextEdit* m_annotatedEdit = nullptr;
+    QLabel* m_listHeader = nullptr;
+    PronunciationListView* m_pronunciationList = nullptr;
+    StatusBar* m_statusBar = nullptr;
 
     // The practice window, made when first opened and gone when closed, and the
     // pronunciation button played last, which it opens on.
