@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AnnotatedTextEdit.h"
 #include "Annotation.h"
+#include "BackgroundConversion.h"
 #include "Conversion.h"
 #include "Fonts.h"
 #include "InterfaceLanguage.h"
@@ -33,7 +34,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,8 +57,6 @@ const char* const kSoundFailedNote = QT_TRANSLATE_NOOP("voxlinga::MainWindow", "
 constexpr std::string_view kWordsUnusable =
     QT_TRANSLATE_NOOP("voxlinga::MainWindow", "系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！");
 static_assert(kWordsUnusable == Words::kUnusableMessage, "the translated text is the dictionary's own");
-// The share of a large conversion's time that converting takes; laying the text out the rest.
-constexpr double kConvertingShare = 0.2;
 
 // A panel's caption with a lowered outer and a raised inner bevel, one pixel each.
 class BevelledLabel : public QLabel {
@@ -74,27 +72,6 @@ protected:
         qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
     }
 };
-
-// A document's raw text made what its toPlainText() gives: paragraph and line ends become
-// line breaks, frame marks too, and no-break spaces plain spaces.
-void plainTextInPlace(QString& text)
-{
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-        case 0xfdd0: // the start of a frame
-        case 0xfdd1: // the end of a frame
-            c = u'\n';
-            break;
-        case QChar::Nbsp:
-            c = u' ';
-            break;
-        default:
-            break;
-        }
-    }
-}
 
 QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
@@ -136,10 +113,14 @@ MainWindow::MainWindow(const QString& programDir, const QString& settingsPath, Q
 MainWindow::MainWindow(Installation::Pending installation, const QString& programDir, const QString& settingsPath,
                        QWidget* parent)
     : QMainWindow(parent), m_positionSettings(settingsPath), m_readingSettings(settingsPath),
-      m_installation(std::move(installation), programDir)
+      m_installation(std::move(installation), programDir),
+      m_backgroundConversion(m_installation, {[this](int percent) { showConversionProgress(percent); },
+                                              [this](BackgroundConversion::Converted converted) {
+                                                  finishConversion(std::move(converted));
+                                              },
+                                              [this](const std::exception_ptr& error) { failConversion(error); }})
 {
     // The dictionary loads while the widgets are built; finishStartup waits for it.
-    m_conversionThread.setMaxThreadCount(1);
     setObjectName(QLatin1String(objectName::mainWindow));
     setWindowTitle(QStringLiteral("Voxlinga"));
     // The small sizes are enough for a window; the desktop takes the large icon from the icon theme.
@@ -178,7 +159,6 @@ MainWindow::~MainWindow()
     // The words' load is waited for as the window goes: it ends at its next rows.
     m_installation.cancelWords();
     cancelConversion(QString());
-    m_conversionThread.waitForDone();
 }
 
 void MainWindow::createActions()
@@ -466,80 +446,26 @@ void MainWindow::startConversion(QString text)
     // The boxes keep what they hold until the results are ready, so that cancelling leaves
     // them as they were. The thread converts, wraps and fills a document for the lower box;
     // the window then only swaps it in.
-    m_installation.startLoadingWords();
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    m_conversionStop = stop;
-    const quint64 conversion = ++m_conversionNumber;
-    showConversionProgress(conversion, 0);
-    m_conversionThread.start([this, stop, conversion, changes = m_inputChanges, text = std::move(text),
-                              words = m_installation.pendingWords(), settings = m_annotatedEdit->textSettings(),
-                              home = thread()]() mutable {
-        int told = 0;
-        const auto carryOn = [this, &stop, conversion, &told](double done) {
-            if (stop->load())
-                return false;
-            const int percent = int(100 * done);
-            if (percent != told) {
-                told = percent;
-                QMetaObject::invokeMethod(
-                    this, [this, conversion, percent] { showConversionProgress(conversion, percent); },
-                    Qt::QueuedConnection);
-            }
-            return true;
-        };
-        try {
-            plainTextInPlace(text);
-            ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.loadedWords(words));
-            text = QString();
-            if (!carryOn(kConvertingShare))
-                return;
-            AnnotatedTextEdit::PreparedText prepared =
-                AnnotatedTextEdit::prepareText(converted.annotatedText, settings, home, [&carryOn](double done) {
-                    return carryOn(kConvertingShare + (1 - kConvertingShare) * done);
-                });
-            if (!prepared.document)
-                return;
-            converted.annotatedText = QString(); // the document holds it now
-            // Held by the call alone, so that a result dropped by the window goes on the window's thread.
-            auto finished = std::make_shared<PreparedConversion>(
-                PreparedConversion{std::move(converted.result), std::move(prepared)});
-            QMetaObject::invokeMethod(
-                this,
-                [this, conversion, changes, finished = std::move(finished)] {
-                    if (finishConversion(conversion, std::move(*finished)))
-                        m_convertedChanges = changes;
-                },
-                Qt::QueuedConnection);
-        } catch (...) {
-            QMetaObject::invokeMethod(
-                this, [this, conversion, error = std::current_exception()] { failConversion(conversion, error); },
-                Qt::QueuedConnection);
-        }
-    });
+    m_conversionChanges = m_inputChanges;
+    m_backgroundConversion.start(std::move(text), m_annotatedEdit->textSettings());
+    showConversionProgress(0);
 }
 
-void MainWindow::showConversionProgress(quint64 conversion, int percent)
+void MainWindow::showConversionProgress(int percent)
 {
-    if (conversion == m_conversionNumber && isConverting())
-        m_statusBar->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
+    m_statusBar->setPanelText(kProgressPanel, tr("正在转换… %1%（F6 取消）").arg(percent));
 }
 
-bool MainWindow::finishConversion(quint64 conversion, PreparedConversion converted)
+void MainWindow::finishConversion(BackgroundConversion::Converted converted)
 {
-    if (conversion != m_conversionNumber || !isConverting())
-        return false; // cancelled meanwhile: dropped, the boxes stay as they are
-    m_conversionStop.reset();
     m_statusBar->setPanelText(kProgressPanel, QString());
     showConversion(std::move(converted.result), QString(), std::move(converted.text));
+    m_convertedChanges = m_conversionChanges;
     emit conversionEnded(true);
-    return true;
 }
 
-void MainWindow::failConversion(quint64 conversion, const std::exception_ptr& error)
+void MainWindow::failConversion(const std::exception_ptr& error)
 {
-    if (conversion != m_conversionNumber || !isConverting())
-        return;
-    m_conversionStop.reset();
     m_statusBar->setPanelText(kProgressPanel, tr("转换失败"));
     emit conversionEnded(false);
     std::rethrow_exception(error); // the application shows it, as for any command
@@ -547,10 +473,8 @@ void MainWindow::failConversion(quint64 conversion, const std::exception_ptr& er
 
 void MainWindow::cancelConversion(const QString& note)
 {
-    if (!isConverting())
+    if (!m_backgroundConversion.cancel())
         return;
-    m_conversionStop->store(true);
-    m_conversionStop.reset();
     m_statusBar->setPanelText(kProgressPanel, note);
     emit conversionEnded(false);
 }

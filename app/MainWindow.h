@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnnotatedTextEdit.h"
+#include "BackgroundConversion.h"
 #include "Conversion.h"
 #include "Installation.h"
 #include "PositionSettings.h"
@@ -10,9 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
 
-#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -54,7 +53,7 @@ public:
     // goes on answering; a shorter one is converted and shown before F2 returns.
     static constexpr qsizetype kLargeText = 200'000;
     // True while a large text converts; the boxes still hold what they held before F2.
-    Q_INVOKABLE bool isConverting() const { return m_conversionStop != nullptr; }
+    Q_INVOKABLE bool isConverting() const { return m_backgroundConversion.isRunning(); }
 
 signals:
     // A large text's conversion is over: shown (completed), or cancelled by F6, Esc or a new F2.
@@ -90,16 +89,12 @@ protected:
 private:
     void finishStartup();
     void tellWordsUnusable();
-    // What a conversion on the worker thread hands to the window.
-    struct PreparedConversion {
-        std::shared_ptr<const ConversionResult> result;
-        AnnotatedTextEdit::PreparedText text; // holds the annotated text
-    };
+    // A large text's conversion, on a thread of its own.
     void startConversion(QString text);
-    void showConversionProgress(quint64 conversion, int percent);
-    bool finishConversion(quint64 conversion, PreparedConversion converted); // false when it was dropped
+    void showConversionProgress(int percent);
+    void finishConversion(BackgroundConversion::Converted converted);
     // A conversion that failed ends, and its error is shown as any error a command meets.
-    void failConversion(quint64 conversion, const std::exception_ptr& error);
+    void failConversion(const std::exception_ptr& error);
     // Stops the conversion that runs, if any: the boxes stay as they are.
     void cancelConversion(const QString& note);
     // The boxes take a conversion's results: the annotated text as given or prepared.
@@ -170,13 +165,10 @@ private:
     QPointer<QWidget> m_practice;
     int m_practiceRow = -1;
 
-    // The large text converting now: what tells its thread to stop (none when no conversion
-    // runs), and its number, by which what an earlier one still sends is told apart and dropped.
-    std::shared_ptr<std::atomic<bool>> m_conversionStop;
-    quint64 m_conversionNumber = 0;
-    // The conversions' thread, one at a time. Last, so that it is waited for before the
-    // dictionary and the words it reads go.
-    QThreadPool m_conversionThread;
+    // How many changes the upper box had had when the large text converting now was taken.
+    quint64 m_conversionChanges = 0;
+    // Last, so that its thread is waited for before the dictionary and the words it reads go.
+    BackgroundConversion m_backgroundConversion;
 };
 
 } // namespace voxlinga
