@@ -173,13 +173,13 @@ std::optional<VersionNumber> readVersionNote(const QString& fileName)
     return std::nullopt;
 }
 
-QString GetVersionString(const QString& fileName, int withBuild)
+QString versionString(const QString& fileName, BuildNumber buildNumber)
 {
     const auto version = readVersionNote(fileName);
     if (!version)
         return QString();
     const auto& v = *version;
-    if (withBuild == 1)
+    if (buildNumber == BuildNumber::Include)
         return QStringLiteral("%1.%2 Build %3").arg(v[0]).arg(v[1]).arg(v[3]);
     return QStringLiteral("%1.%2").arg(v[0]).arg(v[1]);
 }

@@ -17,8 +17,9 @@ using VersionNumber = std::array<std::uint32_t, 4>;
 // file that cannot be read, is not ELF, is cut short or carries no such note.
 std::optional<VersionNumber> readVersionNote(const QString& fileName);
 
-// "1.1 Build 57" when withBuild is 1, "1.1" for any other value; the third
-// number is never shown. Empty when the file has no version note.
-QString GetVersionString(const QString& fileName, int withBuild);
+enum class BuildNumber { Include, Omit };
+// "1.1 Build 57" with the build number, "1.1" without; the third number is never
+// shown. Empty when the file has no version note.
+QString versionString(const QString& fileName, BuildNumber buildNumber);
 
 } // namespace voxlinga

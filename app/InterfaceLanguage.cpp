@@ -2,6 +2,7 @@
 
 #include "LanguageSettings.h"
 #include "MessageBoxes.h"
+#include "ObjectNames.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -141,11 +142,11 @@ void installTranslations(QCoreApplication* application, InterfaceLanguage langua
 QMenu* addLanguageMenu(QMenu* menu, const QString& settingsPath, QWidget* window)
 {
     QMenu* languages = menu->addMenu(QCoreApplication::translate("voxlinga::LanguageMenu", "界面语言"));
-    languages->setObjectName(QStringLiteral("NLanguage"));
+    languages->setObjectName(QLatin1String(objectName::languageMenu));
     auto* group = new QActionGroup(languages);
     for (const LanguageChoice& choice : kChoices) {
         QAction* action = languages->addAction(QString::fromUtf16(choice.name));
-        action->setObjectName(QStringLiteral("NLanguage_") + languageCode(choice.language));
+        action->setObjectName(QLatin1String(objectName::languageActionPrefix) + languageCode(choice.language));
         action->setCheckable(true);
         action->setChecked(choice.language == languageInForce());
         group->addAction(action);

@@ -9,38 +9,34 @@
 
 namespace voxlinga {
 
-void PronunciationModel::setPronunciations(OutputVector<Pronunciation> pronunciations, QStringList syllables)
+void PronunciationModel::setConversion(std::shared_ptr<const ConversionResult> conversion)
 {
     beginResetModel();
-    m_pronunciations = std::move(pronunciations);
-    m_syllables = std::move(syllables);
+    m_conversion = std::move(conversion);
     endResetModel();
 }
 
 void PronunciationModel::clear()
 {
-    beginResetModel();
-    m_pronunciations = {};
-    m_syllables.clear();
-    endResetModel();
+    setConversion(nullptr);
 }
 
 int PronunciationModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_pronunciations.size());
+    return parent.isValid() || !m_conversion ? 0 : static_cast<int>(m_conversion->pronunciationCount());
 }
 
 QVariant PronunciationModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Pronunciation& pronunciation = m_pronunciations[static_cast<std::size_t>(index.row())];
+    const Pronunciation& pronunciation = m_conversion->pronunciation(static_cast<std::size_t>(index.row()));
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return annotation(pronunciation.character, m_syllables[pronunciation.syllable]);
+        return m_conversion->annotationOf(pronunciation);
     case SyllableRole:
-        return m_syllables[pronunciation.syllable];
+        return m_conversion->syllableOf(pronunciation);
     case InContextRole:
         return pronunciation.inContext;
     case RareRole:

@@ -6,7 +6,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
-#include <vector>
+#include <memory>
 
 namespace voxlinga {
 
@@ -23,16 +23,14 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The rows of a conversion: its pronunciation list and the syllables it refers to.
-    void setPronunciations(OutputVector<Pronunciation> pronunciations, QStringList syllables);
+    // The rows of a conversion: its pronunciation list, shared with whoever else reads it.
+    void setConversion(std::shared_ptr<const ConversionResult> conversion);
     void clear();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    const OutputVector<Pronunciation>& pronunciations() const { return m_pronunciations; }
 
 private:
-    OutputVector<Pronunciation> m_pronunciations;
-    QStringList m_syllables;
+    std::shared_ptr<const ConversionResult> m_conversion;
 };
 
 // Paints each row as a push button through the style: 80 x 25, caption = the annotation,

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "MainWindow.h"
 #include "VoxlingaApplication.h"
 
 #include <iostream>
@@ -10,11 +10,11 @@ int main(int argc, char** argv)
         return std::cout ? 0 : 1;
     }
     // The dictionary loads while Qt starts: that is most of start-up.
-    const QString programDir = voxlinga::TForm1::defaultProgramDir();
+    const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
-        voxlinga::TForm1::startLoadingInstallation(programDir, voxlinga::TForm1::defaultDictionaryCache(programDir));
+        voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
     voxlinga::VoxlingaApplication application(argc, argv);
-    voxlinga::TForm1 form1(std::move(installation), programDir);
+    voxlinga::MainWindow form1(std::move(installation), programDir);
     if (form1.startupFailed())
         return 1;
     form1.show();

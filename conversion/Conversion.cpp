@@ -1,7 +1,9 @@
 #include "Conversion.h"
 
+#include "Annotation.h"
 #include "Dictionary.h"
 #include "Gbk.h"
+#include "OutputVector.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -18,20 +20,22 @@
 #include <utility>
 
 namespace voxlinga {
-namespace {
 
-void appendAnnotation(QString& text, char32_t character, const QString& syllable)
-{
-    if (QChar::requiresSurrogates(character)) {
-        text.append(QChar(QChar::highSurrogate(character)));
-        text.append(QChar(QChar::lowSurrogate(character)));
-    } else {
-        text.append(QChar(static_cast<char16_t>(character)));
-    }
-    text.append(QLatin1Char('('));
-    text.append(syllable);
-    text.append(QLatin1Char(')'));
-}
+// The parts of a conversion's result, sized first and then filled by the text's parts.
+struct ConversionResult::Storage {
+    QStringList syllables;
+    OutputVector<Pronunciation> pronunciations;
+    OutputVector<std::uint32_t> annotationStarts; // per row
+    qsizetype annotatedSize = 0;
+    // Per play list entry:
+    OutputVector<std::uint32_t> playList; // indices into syllables
+    OutputVector<std::uint32_t> playedPronunciations;
+    OutputVector<std::uint32_t> firstPronunciations;
+    OutputVector<std::uint32_t> textPositions;
+    OutputVector<std::uint8_t> wordStarts; // 1 or 0
+};
+
+namespace {
 
 // Copies a short text (an annotation, some ten units) into place. In steps of four units
 // the compiler writes inline: a library call per annotation cost a book more than the copying.
@@ -126,7 +130,7 @@ struct FoundCharacter {
     const CharacterResult* character;
     bool followsPrevious;              // nothing stands between it and the found character before it
     const QChar* at;                   // where it stands in the text
-    std::uint32_t contextSyllable = 0; // its reading in context, into ReadAllPlaces::syllables
+    std::uint32_t contextSyllable = 0; // its reading in context, into the part's syllables
     bool startsWord = true;            // the first character of its word, or one read alone
 };
 
@@ -226,10 +230,9 @@ struct TextPart {
         }
     }
 
-    void write(ConversionResult& result) const
+    void write(QString& annotatedText, ConversionResult::Storage& places) const
     {
-        ReadAllPlaces& places = result.places;
-        QChar* const begin = result.annotatedText.data();
+        QChar* const begin = annotatedText.data();
         QChar* out = begin + firstAnnotated;
         std::size_t pronunciation = firstPronunciation;
         std::size_t entry = firstFound;
@@ -237,8 +240,6 @@ struct TextPart {
             const CharacterResult& character = *f.character;
             const auto first = static_cast<std::uint32_t>(pronunciation);
             std::uint32_t played = first;
-            // An annotation is the character (one or two UTF-16 units), "(", the syllable, ")".
-            const qsizetype width = QChar::requiresSurrogates(character.character) ? 2 : 1;
             copyShort(character.annotations, out);
             for (std::size_t reading = 0; reading < character.syllables.size(); ++reading) {
                 const std::uint32_t syllable = character.syllables[reading];
@@ -246,8 +247,8 @@ struct TextPart {
                 if (inContext)
                     played = static_cast<std::uint32_t>(pronunciation);
                 places.annotationStarts[pronunciation] = static_cast<std::uint32_t>(out - begin);
-                out += width + 2 + syllables[syllable].size();
-                result.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext,
+                out += annotationLength(character.character, syllables[syllable].size());
+                places.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext,
                                                         character.rare[reading] && !inContext};
                 ++pronunciation;
             }
@@ -322,11 +323,25 @@ const Words& noWords()
 
 } // namespace
 
-QString annotation(char32_t character, const QString& syllable)
+ConversionResult::ConversionResult() : m_storage(std::make_unique<const Storage>()) {}
+
+ConversionResult::ConversionResult(std::unique_ptr<const Storage> storage) : m_storage(std::move(storage)) {}
+
+ConversionResult::~ConversionResult() = default;
+
+const QStringList& ConversionResult::syllables() const
 {
-    QString text;
-    appendAnnotation(text, character, syllable);
-    return text;
+    return m_storage->syllables;
+}
+
+std::size_t ConversionResult::pronunciationCount() const
+{
+    return m_storage->pronunciations.size();
+}
+
+const Pronunciation& ConversionResult::pronunciation(std::size_t row) const
+{
+    return m_storage->pronunciations[row];
 }
 
 QString ConversionResult::annotationOf(const Pronunciation& pronunciation) const
@@ -334,98 +349,156 @@ QString ConversionResult::annotationOf(const Pronunciation& pronunciation) const
     return annotation(pronunciation.character, syllableOf(pronunciation));
 }
 
-QStringList ReadAllPlaces::playListNames() const
+AnnotationSpan ConversionResult::annotationSpan(std::size_t row) const
+{
+    const auto& starts = m_storage->annotationStarts;
+    return {qsizetype(starts[row]), row + 1 < starts.size() ? qsizetype(starts[row + 1]) : m_storage->annotatedSize};
+}
+
+qsizetype ConversionResult::annotatedSize() const
+{
+    return m_storage->annotatedSize;
+}
+
+IndexRange ConversionResult::pronunciationsInAnnotations(qsizetype from, qsizetype to) const
+{
+    const auto& starts = m_storage->annotationStarts;
+    if (to <= from || starts.empty())
+        return {0, 0};
+    const auto startingBefore = [&starts](qsizetype position) {
+        return static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(),
+                                                         static_cast<std::uint32_t>(std::max<qsizetype>(position, 0))) -
+                                        starts.begin());
+    };
+    // The last row that starts at or before `from`, up to the first that starts at or after `to`.
+    std::size_t first = static_cast<std::size_t>(
+        std::upper_bound(starts.begin(), starts.end(), static_cast<std::uint32_t>(std::max<qsizetype>(from, 0))) -
+        starts.begin());
+    first = first > 0 ? first - 1 : 0;
+    const std::size_t end = std::max(first, startingBefore(to));
+    if (first < end && annotationSpan(first).end <= from)
+        ++first;
+    return {first, end};
+}
+
+qsizetype ConversionResult::pronunciationAt(qsizetype at) const
+{
+    const auto& starts = m_storage->annotationStarts;
+    if (at < 0 || starts.empty())
+        return -1;
+    const auto after = std::upper_bound(starts.begin(), starts.end(), static_cast<std::uint32_t>(at));
+    if (after == starts.begin())
+        return -1;
+    const auto row = static_cast<qsizetype>(after - starts.begin()) - 1;
+    return at < annotationSpan(static_cast<std::size_t>(row)).end ? row : -1;
+}
+
+AnnotationHit ConversionResult::hitTest(qsizetype at) const
+{
+    AnnotationHit hit;
+    hit.pronunciation = pronunciationAt(at);
+    if (hit.pronunciation < 0)
+        return hit;
+    const auto row = static_cast<std::size_t>(hit.pronunciation);
+    hit.entry = playListIndexOf(static_cast<std::uint32_t>(row));
+    hit.onCharacter = at < annotationSpan(row).start + annotatedCharacterLength(pronunciation(row).character);
+    return hit;
+}
+
+std::size_t ConversionResult::playListSize() const
+{
+    return m_storage->playList.size();
+}
+
+const QString& ConversionResult::playedSyllable(std::size_t entry) const
+{
+    return m_storage->syllables[m_storage->playList[entry]];
+}
+
+std::uint32_t ConversionResult::playedPronunciation(std::size_t entry) const
+{
+    return m_storage->playedPronunciations[entry];
+}
+
+std::uint32_t ConversionResult::firstPronunciation(std::size_t entry) const
+{
+    return m_storage->firstPronunciations[entry];
+}
+
+std::uint32_t ConversionResult::textPosition(std::size_t entry) const
+{
+    return m_storage->textPositions[entry];
+}
+
+bool ConversionResult::startsWord(std::size_t entry) const
+{
+    return m_storage->wordStarts[entry] != 0;
+}
+
+QStringList ConversionResult::playListNames(IndexRange entries) const
 {
     QStringList names;
-    names.reserve(static_cast<qsizetype>(playList.size()));
-    for (const std::uint32_t index : playList)
-        names.append(syllables[index]);
+    const std::size_t end = std::min(entries.second, playListSize());
+    names.reserve(static_cast<qsizetype>(end > entries.first ? end - entries.first : 0));
+    for (std::size_t entry = entries.first; entry < end; ++entry)
+        names.append(playedSyllable(entry));
     return names;
 }
 
-std::size_t ReadAllPlaces::playListIndexOf(std::uint32_t pronunciation) const
+QStringList ConversionResult::playListNames() const
 {
-    const auto after = std::upper_bound(firstPronunciations.begin(), firstPronunciations.end(), pronunciation);
-    return static_cast<std::size_t>(after - firstPronunciations.begin()) - 1;
+    return playListNames({0, playListSize()});
 }
 
-std::pair<std::size_t, std::size_t> ReadAllPlaces::wordAround(std::size_t entry) const
+std::size_t ConversionResult::playListIndexOf(std::uint32_t pronunciation) const
 {
-    if (entry >= playList.size())
+    const auto& firsts = m_storage->firstPronunciations;
+    const auto after = std::upper_bound(firsts.begin(), firsts.end(), pronunciation);
+    return static_cast<std::size_t>(after - firsts.begin()) - 1;
+}
+
+IndexRange ConversionResult::wordAround(std::size_t entry) const
+{
+    if (entry >= playListSize())
         return {entry, entry};
     std::size_t first = entry;
-    while (first > 0 && !wordStarts[first])
+    while (first > 0 && !startsWord(first))
         --first;
     std::size_t end = entry + 1;
-    while (end < playList.size() && !wordStarts[end])
+    while (end < playListSize() && !startsWord(end))
         ++end;
     return {first, end};
 }
 
-std::pair<std::size_t, std::size_t> ReadAllPlaces::entriesInText(qsizetype from, qsizetype to) const
+IndexRange ConversionResult::entriesInText(qsizetype from, qsizetype to) const
 {
-    const auto at = [this](qsizetype position) {
+    const auto& positions = m_storage->textPositions;
+    const auto at = [&positions](qsizetype position) {
         const auto clamped = static_cast<std::uint32_t>(std::max<qsizetype>(position, 0));
-        return static_cast<std::size_t>(std::lower_bound(textPositions.begin(), textPositions.end(), clamped) -
-                                        textPositions.begin());
+        return static_cast<std::size_t>(std::lower_bound(positions.begin(), positions.end(), clamped) -
+                                        positions.begin());
     };
     const std::size_t first = at(from);
     return {first, std::max(first, at(to))};
 }
 
-std::pair<std::size_t, std::size_t> ReadAllPlaces::entriesInAnnotations(qsizetype from, qsizetype to) const
+IndexRange ConversionResult::entriesInAnnotations(qsizetype from, qsizetype to) const
 {
-    // The entries whose characters' annotations (all their readings) meet [from, to).
-    const auto startOf = [this](std::size_t entry) { return qsizetype(annotationStarts[firstPronunciations[entry]]); };
-    const auto endOf = [this, &startOf](std::size_t entry) {
-        return entry + 1 < firstPronunciations.size() ? startOf(entry + 1) : annotatedSize;
-    };
-    if (to <= from)
+    // The entries whose characters' annotations (all their readings) meet [from, to): those of
+    // the first and the last row met.
+    const auto [first, end] = pronunciationsInAnnotations(from, to);
+    if (first >= end)
         return {0, 0};
-    std::size_t end = firstPronunciations.size();
-    // The first entry that ends after `from`, and the first that starts at or after `to`.
-    std::size_t low = 0, high = end;
-    while (low < high) {
-        const std::size_t middle = (low + high) / 2;
-        if (endOf(middle) <= from)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    const std::size_t first = low;
-    high = end;
-    while (low < high) {
-        const std::size_t middle = (low + high) / 2;
-        if (startOf(middle) < to)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    end = low;
-    return {first, end};
+    return {playListIndexOf(static_cast<std::uint32_t>(first)),
+            playListIndexOf(static_cast<std::uint32_t>(end - 1)) + 1};
 }
 
-qsizetype ReadAllPlaces::pronunciationAt(qsizetype at) const
-{
-    if (at < 0 || annotationStarts.empty())
-        return -1;
-    const auto after =
-        std::upper_bound(annotationStarts.begin(), annotationStarts.end(), static_cast<std::uint32_t>(at));
-    if (after == annotationStarts.begin())
-        return -1;
-    const auto row = static_cast<qsizetype>(after - annotationStarts.begin()) - 1;
-    const qsizetype end = static_cast<std::size_t>(row + 1) < annotationStarts.size()
-                              ? annotationStarts[static_cast<std::size_t>(row + 1)]
-                              : annotatedSize;
-    return at < end ? row : -1;
-}
-
-ConversionResult convertText(const QString& text, const Dictionary& dictionary, const Words& words)
+ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words)
 {
     return convertText(text, dictionary, words, 0);
 }
 
-ConversionResult convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts)
+ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts)
 {
     if (parts == 0) {
         // Large enough parts that a thread pays for itself; the user's cores, a few at most.
@@ -442,8 +515,9 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary, 
     forEachPart(textParts, [&words](TextPart& part) { part.read(words); });
 
     // The parts' places in the result, and their syllables numbered as the result's.
-    ConversionResult result;
-    ReadAllPlaces& places = result.places;
+    ConvertedText result;
+    auto storage = std::make_unique<ConversionResult::Storage>();
+    ConversionResult::Storage& places = *storage;
     std::size_t pronunciationCount = 0;
     std::size_t foundCount = 0;
     qsizetype annotatedLength = 0;
@@ -468,18 +542,19 @@ ConversionResult convertText(const QString& text, const Dictionary& dictionary, 
     // of thousands of entries.
     result.annotatedText.resize(annotatedLength);
     places.annotatedSize = annotatedLength;
-    result.pronunciations.resize(pronunciationCount);
+    places.pronunciations.resize(pronunciationCount);
     places.annotationStarts.resize(pronunciationCount);
     places.playList.resize(foundCount);
     places.playedPronunciations.resize(foundCount);
     places.firstPronunciations.resize(foundCount);
     places.textPositions.resize(foundCount);
     places.wordStarts.resize(foundCount);
-    forEachPart(textParts, [&result](TextPart& part) { part.write(result); });
+    forEachPart(textParts, [&result, &places](TextPart& part) { part.write(result.annotatedText, places); });
+    result.result = std::make_shared<const ConversionResult>(std::move(storage));
     return result;
 }
 
-ConversionResult convertText(const QString& text, const Dictionary& dictionary)
+ConvertedText convertText(const QString& text, const Dictionary& dictionary)
 {
     return convertText(text, dictionary, noWords());
 }

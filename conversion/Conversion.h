@@ -3,117 +3,124 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace voxlinga {
 
 class Dictionary;
 class Words;
 
-// Makes the elements that resize() adds without zeroing them. A book's outputs are sized
-// first and then filled on several threads: zeroing some 20 MB beforehand, on one thread,
-// would be wasted work.
-template <typename T> struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U> struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-
-    template <typename U> void construct(U* place) noexcept(std::is_nothrow_default_constructible_v<U>)
-    {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <typename U, typename... Arguments> void construct(U* place, Arguments&&... arguments)
-    {
-        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
-    }
-};
-
-// A vector of a conversion's output: resize() leaves its new elements to be written.
-template <typename T> using OutputVector = std::vector<T, UninitialisedAllocator<T>>;
-
 // One reading found in the text: one entry of the pronunciation list. No member
 // initializers: a trivial type lets a book's list of hundreds of thousands be sized
 // without touching it (`Pronunciation{}` is still all zero).
 struct Pronunciation {
     char32_t character;
-    std::uint32_t syllable; // index into ReadAllPlaces::syllables
+    std::uint32_t syllable; // index into ConversionResult::syllables()
     bool inContext;         // the reading this occurrence takes in its word, or alone
     // A reading after the character's main one that no word of the dictionary uses, shown
     // muted (never when it is the reading in context).
     bool rare;
 };
 
-// What read-all and a Ctrl+click on the annotated text need of a conversion: the play
-// list (each found character's reading in context) and where each reading's annotation
-// lies. The window keeps it once the text and the pronunciation list have gone to their
-// boxes.
-struct ReadAllPlaces {
-    QStringList syllables;                // every syllable used, as the dictionary stores it
-    OutputVector<std::uint32_t> playList; // indices into syllables
-    // Per play list entry: the pronunciation read-all speaks there (the character's first
-    // one when its reading in context is none of its buttons).
-    OutputVector<std::uint32_t> playedPronunciations;
-    // Per play list entry: the character's first pronunciation (its readings follow it).
-    OutputVector<std::uint32_t> firstPronunciations;
-    // Per pronunciation: where its annotation starts in the annotated text.
-    OutputVector<std::uint32_t> annotationStarts;
-    // Per play list entry: where its character stands in the text converted.
-    OutputVector<std::uint32_t> textPositions;
-    // Per play list entry: 1 when its character begins a word or is read alone, 0 when it
-    // goes on the word of the entry before.
-    OutputVector<std::uint8_t> wordStarts;
-    qsizetype annotatedSize = 0; // the annotated text's length, kept when the text is handed on
-
-    // The play list as the names the sound bank is asked for.
-    QStringList playListNames() const;
-    // The play list entry of the character that a pronunciation belongs to.
-    std::size_t playListIndexOf(std::uint32_t pronunciation) const;
-    // The play list entries [first, end) of the word that entry `entry` belongs to.
-    std::pair<std::size_t, std::size_t> wordAround(std::size_t entry) const;
-    // The play list entries [first, end) whose characters stand in [from, to) of the text converted.
-    std::pair<std::size_t, std::size_t> entriesInText(qsizetype from, qsizetype to) const;
-    // The play list entries [first, end) whose annotations meet [from, to) of the annotated text.
-    std::pair<std::size_t, std::size_t> entriesInAnnotations(qsizetype from, qsizetype to) const;
-    // The pronunciation whose annotation holds position `at` of the annotated text, or -1.
-    qsizetype pronunciationAt(qsizetype at) const;
+// Where an annotation lies in the annotated text: [start, end).
+struct AnnotationSpan {
+    qsizetype start;
+    qsizetype end;
+    qsizetype length() const { return end - start; }
 };
 
-// What converting a text produces: the annotated text, the pronunciation list (one
-// entry per reading) and the places read-all needs. Syllables are held once each and
-// referred to by index: a book has hundreds of thousands of readings but only a few
-// thousand different syllables.
-struct ConversionResult {
-    QString annotatedText;
-    OutputVector<Pronunciation> pronunciations; // in text order, a character's readings in store order
-    ReadAllPlaces places;
+// Entries [first, end) of the play list, or rows [first, end) of the pronunciation list.
+using IndexRange = std::pair<std::size_t, std::size_t>;
 
-    const QString& syllableOf(const Pronunciation& pronunciation) const
-    {
-        return places.syllables[pronunciation.syllable];
-    }
+// What a place in the annotated text stands for.
+struct AnnotationHit {
+    qsizetype pronunciation = -1; // the row whose annotation holds the place; -1 for none
+    std::size_t entry = 0;        // the play list entry of that row's character
+    bool onCharacter = false;     // on the character, not on the syllable in parentheses
+};
+
+// What converting a text gives, apart from the annotated text itself: the pronunciation
+// list (one row per reading), where each row's annotation lies in the annotated text, and
+// the play list (each found character's reading in context), with the look-ups between
+// them. Made once by convertText and never changed, so the boxes and the list share it.
+// Syllables are held once each and referred to by index: a book has hundreds of thousands
+// of readings but only a few thousand different syllables.
+class ConversionResult {
+public:
+    // Nothing converted: no rows, no entries.
+    ConversionResult();
+    ~ConversionResult();
+    ConversionResult(const ConversionResult&) = delete;
+    ConversionResult& operator=(const ConversionResult&) = delete;
+
+    // Every syllable used, as the dictionary stores it.
+    const QStringList& syllables() const;
+
+    // The pronunciation list, in text order, a character's readings in store order.
+    std::size_t pronunciationCount() const;
+    const Pronunciation& pronunciation(std::size_t row) const;
+    const QString& syllableOf(const Pronunciation& pronunciation) const { return syllables()[pronunciation.syllable]; }
     // The character followed by its syllable in parentheses, e.g. "字(zi6)".
     QString annotationOf(const Pronunciation& pronunciation) const;
+    AnnotationSpan annotationSpan(std::size_t row) const;
+    qsizetype annotatedSize() const;
+    // The rows whose annotations meet [from, to) of the annotated text.
+    IndexRange pronunciationsInAnnotations(qsizetype from, qsizetype to) const;
+    // The row whose annotation holds position `at` of the annotated text, or -1.
+    qsizetype pronunciationAt(qsizetype at) const;
+    AnnotationHit hitTest(qsizetype at) const;
+
+    // The play list: one entry per character found.
+    std::size_t playListSize() const;
+    const QString& playedSyllable(std::size_t entry) const;
+    // The row read-all speaks at an entry (the character's first one when its reading in
+    // context is none of its buttons).
+    std::uint32_t playedPronunciation(std::size_t entry) const;
+    // The row of the character's first reading (its others follow it).
+    std::uint32_t firstPronunciation(std::size_t entry) const;
+    // Where the entry's character stands in the text converted.
+    std::uint32_t textPosition(std::size_t entry) const;
+    // True when the entry's character begins a word or is read alone, false when it goes on
+    // the word of the entry before.
+    bool startsWord(std::size_t entry) const;
+    // Entries [first, end) as the names the sound bank is asked for; all of them without.
+    QStringList playListNames(IndexRange entries) const;
+    QStringList playListNames() const;
+    // The play list entry of the character that a row belongs to.
+    std::size_t playListIndexOf(std::uint32_t pronunciation) const;
+    // The entries of the word that `entry` belongs to.
+    IndexRange wordAround(std::size_t entry) const;
+    // The entries whose characters stand in [from, to) of the text converted.
+    IndexRange entriesInText(qsizetype from, qsizetype to) const;
+    // The entries whose annotations (all their readings) meet [from, to) of the annotated text.
+    IndexRange entriesInAnnotations(qsizetype from, qsizetype to) const;
+
+    // What convertText fills; nothing else can name its parts.
+    struct Storage;
+    explicit ConversionResult(std::unique_ptr<const Storage> storage);
+
+private:
+    std::unique_ptr<const Storage> m_storage;
 };
 
-// The character followed by the syllable in parentheses.
-QString annotation(char32_t character, const QString& syllable);
+// A conversion: the annotated text, which goes on to the box that shows it, and all else.
+struct ConvertedText {
+    QString annotatedText;
+    std::shared_ptr<const ConversionResult> result;
+};
 
 // Scans the text: what code page 936 writes as a single byte is skipped, every other
 // character is looked up, and every reading found is annotated in store order. Adjacent
 // characters are cut into the most probable words; a character of a word is read as in
 // that word, a character standing alone by its main reading. Without words every
 // character stands alone.
-ConversionResult convertText(const QString& text, const Dictionary& dictionary, const Words& words);
-ConversionResult convertText(const QString& text, const Dictionary& dictionary);
+ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words);
+ConvertedText convertText(const QString& text, const Dictionary& dictionary);
 // The same, cut into at most `parts` pieces converted side by side on threads of their own;
 // 0 lets a large text use the machine's cores. The result does not depend on it.
-ConversionResult convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts);
+ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts);
 
 } // namespace voxlinga

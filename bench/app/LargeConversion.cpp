@@ -6,7 +6,7 @@
 // ends the program MS milliseconds after F2 and times how long the window takes to go. bench/app/large-conversion.sh
 // runs the usual sizes. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BookText.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 #include "VoxlingaApplication.h"
 
 #include <QAbstractItemView>
@@ -96,9 +96,9 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir settings;
-    auto ownWindow = std::make_unique<voxlinga::TForm1>(voxlinga::TForm1::defaultProgramDir(),
-                                                        settings.filePath(QStringLiteral("Voxlinga.ini")));
-    voxlinga::TForm1& window = *ownWindow;
+    auto ownWindow = std::make_unique<voxlinga::MainWindow>(voxlinga::Installation::defaultProgramDir(),
+                                                            settings.filePath(QStringLiteral("Voxlinga.ini")));
+    voxlinga::MainWindow& window = *ownWindow;
     if (window.startupFailed())
         return 1;
     window.show();

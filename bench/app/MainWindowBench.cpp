@@ -3,9 +3,9 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; with xcb, start-up is
 // timed as on a desktop, the X server's and the window manager's part included.
 #include "BookText.h"
+#include "MainWindow.h"
 #include "ProgramFolder.h"
 #include "StartupProbe.h"
-#include "Unit1.h"
 #include "VoxlingaApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +34,7 @@ namespace {
 
 QString programDir()
 {
-    return voxlinga::TForm1::defaultProgramDir();
+    return voxlinga::Installation::defaultProgramDir();
 }
 
 QString scratchSettings()
@@ -143,13 +143,13 @@ BENCHMARK(BM_FirstStartupNextToBareWindow)->Unit(benchmark::kMillisecond)->Itera
 void BM_ConvertAndShowBook(benchmark::State& state)
 {
     const QString book = voxlinga::bench::bookText();
-    voxlinga::TForm1 window(programDir(), scratchSettings());
+    voxlinga::MainWindow window(programDir(), scratchSettings());
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         state.SkipWithError("window not exposed");
     window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(book);
     for (auto _ : state) {
-        window.TB_TransferClick();
+        window.onConvert();
         while (window.isConverting()) // a book converts on a thread of its own
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         window.repaint(); // the results on screen, not just in memory
@@ -175,7 +175,7 @@ void BM_IdleCaretOnALongLine(benchmark::State& state)
     QString line = voxlinga::bench::bookText(5'000'000);
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.truncate(line.size() * 5'000'000 / line.toUtf8().size());
-    voxlinga::TForm1 window(programDir(), scratchSettings());
+    voxlinga::MainWindow window(programDir(), scratchSettings());
     window.show();
     if (!QTest::qWaitForWindowActive(&window))
         state.SkipWithError("window not active");

@@ -1,19 +1,19 @@
 // The program's own start-up, as in app/main.cpp, until the window is shown and ready
 // (dictionary loaded); then the process ends.
+#include "MainWindow.h"
 #include "StartupProbe.h"
-#include "Unit1.h"
 #include "VoxlingaApplication.h"
 
 #include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {
-    const QString programDir = voxlinga::TForm1::defaultProgramDir();
+    const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
-        voxlinga::TForm1::startLoadingInstallation(programDir, voxlinga::TForm1::defaultDictionaryCache(programDir));
+        voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
     voxlinga::VoxlingaApplication application(argc, argv);
     const QTemporaryDir settings;
-    voxlinga::TForm1 form1(std::move(installation), programDir, settings.filePath(QStringLiteral("Voxlinga.ini")));
+    voxlinga::MainWindow form1(std::move(installation), programDir, settings.filePath(QStringLiteral("Voxlinga.ini")));
     if (form1.startupFailed())
         return 1;
     form1.show();

@@ -47,8 +47,8 @@ void BM_ConvertBook(benchmark::State& state)
     const Shipped& files = shipped();
     std::size_t readings = 0;
     for (auto _ : state) {
-        const voxlinga::ConversionResult result = voxlinga::convertText(book(), files.dictionary, files.words);
-        readings = result.pronunciations.size();
+        const voxlinga::ConvertedText result = voxlinga::convertText(book(), files.dictionary, files.words);
+        readings = result.result->pronunciationCount();
         benchmark::DoNotOptimize(result.annotatedText.data());
     }
     state.counters["characters"] = static_cast<double>(book().size());
@@ -61,7 +61,7 @@ void BM_ConvertBookOnOneThread(benchmark::State& state)
 {
     const Shipped& files = shipped();
     for (auto _ : state) {
-        const voxlinga::ConversionResult result = voxlinga::convertText(book(), files.dictionary, files.words, 1);
+        const voxlinga::ConvertedText result = voxlinga::convertText(book(), files.dictionary, files.words, 1);
         benchmark::DoNotOptimize(result.annotatedText.data());
     }
 }
@@ -72,7 +72,7 @@ void BM_ConvertBookCharactersAlone(benchmark::State& state)
 {
     const Shipped& files = shipped();
     for (auto _ : state) {
-        const voxlinga::ConversionResult result = voxlinga::convertText(book(), files.dictionary);
+        const voxlinga::ConvertedText result = voxlinga::convertText(book(), files.dictionary);
         benchmark::DoNotOptimize(result.annotatedText.data());
     }
 }

@@ -2,10 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>voxlinga::AboutDialog</name>
+    <message>
+        <source>关于Voxlinga</source>
+        <translation>About Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件名称 : Voxlinga</source>
+        <translation>Program : Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件性质 : 免费软件</source>
+        <translation>Licence : freeware</translation>
+    </message>
+    <message>
+        <source>软件版本 : </source>
+        <translation>Version : </translation>
+    </message>
+    <message>
+        <source>软件作者 : </source>
+        <translation>Author : </translation>
+    </message>
+    <message>
+        <source>作者邮箱 : </source>
+        <translation>E-mail : </translation>
+    </message>
+    <message>
+        <source>作者网站 : </source>
+        <translation>Web site : </translation>
+    </message>
+    <message>
+        <source>真人录音 : 「粵音資料集叢」</source>
+        <translation>Voices : 「粵音資料集叢」</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::LanguageMenu</name>
     <message>
         <source>界面语言</source>
         <translation>Interface language</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::MainWindow</name>
+    <message>
+        <source>系统数据库文件损坏，请重新安装软件！</source>
+        <translation>The program&apos;s database is damaged. Please reinstall the program!</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>Voxlinga</translation>
+    </message>
+    <message>
+        <source>无法播放声音</source>
+        <translation>Cannot play sound</translation>
+    </message>
+    <message>
+        <source>文本转换</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>朗读全文         </source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>退出            </source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>停止朗读</source>
+        <translation>Stop reading</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>意见或建议</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>访问作者网站    </source>
+        <translation>Author&apos;s web site</translation>
+    </message>
+    <message>
+        <source>跟读练习</source>
+        <translation>Practice</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>朗读全文</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>请在此输入需要发音的文字。</source>
+        <translation>Type or paste the Chinese text to hear here.</translation>
+    </message>
+    <message>
+        <source>发音列表</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>转换已取消</source>
+        <translation>Conversion cancelled</translation>
+    </message>
+    <message>
+        <source>正在转换… %1%（F6 取消）</source>
+        <translation>Converting %1%, F6 stops</translation>
+    </message>
+    <message>
+        <source>转换失败</source>
+        <translation>Conversion failed</translation>
+    </message>
+    <message>
+        <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
+        <translation>The dictionary&apos;s word table is damaged: each character is now annotated and read on its own. Please reinstall the program!</translation>
+    </message>
+    <message>
+        <source>正常速度</source>
+        <translation>Normal speed</translation>
+    </message>
+    <message>
+        <source>慢速</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>朗读速度</source>
+        <translation>Reading speed</translation>
+    </message>
+    <message>
+        <source>停止朗读</source>
+        <comment>tool button, as narrow as the other two</comment>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>
@@ -131,141 +266,6 @@
     <message>
         <source>无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。</source>
         <translation>Cannot play sound: the sound server does not answer (%1). Please check that PulseAudio or PipeWire is running.</translation>
-    </message>
-</context>
-<context>
-    <name>voxlinga::TForm1</name>
-    <message>
-        <source>系统数据库文件损坏，请重新安装软件！</source>
-        <translation>The program&apos;s database is damaged. Please reinstall the program!</translation>
-    </message>
-    <message>
-        <source>系统提示</source>
-        <translation>Voxlinga</translation>
-    </message>
-    <message>
-        <source>无法播放声音</source>
-        <translation>Cannot play sound</translation>
-    </message>
-    <message>
-        <source>文本转换</source>
-        <translation>Convert</translation>
-    </message>
-    <message>
-        <source>朗读全文         </source>
-        <translation>Read all</translation>
-    </message>
-    <message>
-        <source>退出            </source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>停止朗读</source>
-        <translation>Stop reading</translation>
-    </message>
-    <message>
-        <source>关于</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>意见或建议</source>
-        <translation>Feedback</translation>
-    </message>
-    <message>
-        <source>访问作者网站    </source>
-        <translation>Author&apos;s web site</translation>
-    </message>
-    <message>
-        <source>跟读练习</source>
-        <translation>Practice</translation>
-    </message>
-    <message>
-        <source>功能</source>
-        <translation>Actions</translation>
-    </message>
-    <message>
-        <source>帮助</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>朗读全文</source>
-        <translation>Read all</translation>
-    </message>
-    <message>
-        <source>请在此输入需要发音的文字。</source>
-        <translation>Type or paste the Chinese text to hear here.</translation>
-    </message>
-    <message>
-        <source>发音列表</source>
-        <translation>Readings</translation>
-    </message>
-    <message>
-        <source>转换已取消</source>
-        <translation>Conversion cancelled</translation>
-    </message>
-    <message>
-        <source>正在转换… %1%（F6 取消）</source>
-        <translation>Converting %1%, F6 stops</translation>
-    </message>
-    <message>
-        <source>转换失败</source>
-        <translation>Conversion failed</translation>
-    </message>
-    <message>
-        <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
-        <translation>The dictionary&apos;s word table is damaged: each character is now annotated and read on its own. Please reinstall the program!</translation>
-    </message>
-    <message>
-        <source>正常速度</source>
-        <translation>Normal speed</translation>
-    </message>
-    <message>
-        <source>慢速</source>
-        <translation>Slow</translation>
-    </message>
-    <message>
-        <source>朗读速度</source>
-        <translation>Reading speed</translation>
-    </message>
-    <message>
-        <source>停止朗读</source>
-        <comment>tool button, as narrow as the other two</comment>
-        <translation>Stop</translation>
-    </message>
-</context>
-<context>
-    <name>voxlinga::TFrm_About</name>
-    <message>
-        <source>关于Voxlinga</source>
-        <translation>About Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件名称 : Voxlinga</source>
-        <translation>Program : Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件性质 : 免费软件</source>
-        <translation>Licence : freeware</translation>
-    </message>
-    <message>
-        <source>软件版本 : </source>
-        <translation>Version : </translation>
-    </message>
-    <message>
-        <source>软件作者 : </source>
-        <translation>Author : </translation>
-    </message>
-    <message>
-        <source>作者邮箱 : </source>
-        <translation>E-mail : </translation>
-    </message>
-    <message>
-        <source>作者网站 : </source>
-        <translation>Web site : </translation>
-    </message>
-    <message>
-        <source>真人录音 : 「粵音資料集叢」</source>
-        <translation>Voices : 「粵音資料集叢」</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
+    <name>voxlinga::AboutDialog</name>
+    <message>
+        <source>关于Voxlinga</source>
+        <translation>關於Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件名称 : Voxlinga</source>
+        <translation>軟體名稱 : Voxlinga</translation>
+    </message>
+    <message>
+        <source>软件性质 : 免费软件</source>
+        <translation>軟體性質 : 免費軟體</translation>
+    </message>
+    <message>
+        <source>软件版本 : </source>
+        <translation>軟體版本 : </translation>
+    </message>
+    <message>
+        <source>软件作者 : </source>
+        <translation>軟體作者 : </translation>
+    </message>
+    <message>
+        <source>作者邮箱 : </source>
+        <translation>作者信箱 : </translation>
+    </message>
+    <message>
+        <source>作者网站 : </source>
+        <translation>作者網站 : </translation>
+    </message>
+    <message>
+        <source>真人录音 : 「粵音資料集叢」</source>
+        <translation>真人錄音 : 「粵音資料集叢」</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::LanguageMenu</name>
     <message>
         <source>界面语言</source>
         <translation>介面語言</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::MainWindow</name>
+    <message>
+        <source>系统数据库文件损坏，请重新安装软件！</source>
+        <translation>系統資料庫檔案已損毀，請重新安裝軟體！</translation>
+    </message>
+    <message>
+        <source>系统提示</source>
+        <translation>系統提示</translation>
+    </message>
+    <message>
+        <source>无法播放声音</source>
+        <translation>無法播放聲音</translation>
+    </message>
+    <message>
+        <source>文本转换</source>
+        <translation>文字轉換</translation>
+    </message>
+    <message>
+        <source>朗读全文         </source>
+        <translation>朗讀全文         </translation>
+    </message>
+    <message>
+        <source>退出            </source>
+        <translation>結束            </translation>
+    </message>
+    <message>
+        <source>停止朗读</source>
+        <translation>停止朗讀</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>意见或建议</source>
+        <translation>意見或建議</translation>
+    </message>
+    <message>
+        <source>访问作者网站    </source>
+        <translation>瀏覽作者網站    </translation>
+    </message>
+    <message>
+        <source>跟读练习</source>
+        <translation>跟讀練習</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>功能</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
+    </message>
+    <message>
+        <source>朗读全文</source>
+        <translation>朗讀全文</translation>
+    </message>
+    <message>
+        <source>请在此输入需要发音的文字。</source>
+        <translation>請在此輸入要發音的文字。</translation>
+    </message>
+    <message>
+        <source>发音列表</source>
+        <translation>發音列表</translation>
+    </message>
+    <message>
+        <source>转换已取消</source>
+        <translation>已取消轉換</translation>
+    </message>
+    <message>
+        <source>正在转换… %1%（F6 取消）</source>
+        <translation>正在轉換… %1%（F6 取消）</translation>
+    </message>
+    <message>
+        <source>转换失败</source>
+        <translation>轉換失敗</translation>
+    </message>
+    <message>
+        <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
+        <translation>系統資料庫檔案的詞語表已損毀，現改為逐字注音和朗讀，請重新安裝軟體！</translation>
+    </message>
+    <message>
+        <source>正常速度</source>
+        <translation>正常速度</translation>
+    </message>
+    <message>
+        <source>慢速</source>
+        <translation>慢速</translation>
+    </message>
+    <message>
+        <source>朗读速度</source>
+        <translation>朗讀速度</translation>
+    </message>
+    <message>
+        <source>停止朗读</source>
+        <comment>tool button, as narrow as the other two</comment>
+        <translation>停止朗讀</translation>
     </message>
 </context>
 <context>
@@ -131,141 +266,6 @@
     <message>
         <source>无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。</source>
         <translation>無法播放聲音：音效伺服器沒有回應（%1）。請確認 PulseAudio 或 PipeWire 正在執行。</translation>
-    </message>
-</context>
-<context>
-    <name>voxlinga::TForm1</name>
-    <message>
-        <source>系统数据库文件损坏，请重新安装软件！</source>
-        <translation>系統資料庫檔案已損毀，請重新安裝軟體！</translation>
-    </message>
-    <message>
-        <source>系统提示</source>
-        <translation>系統提示</translation>
-    </message>
-    <message>
-        <source>无法播放声音</source>
-        <translation>無法播放聲音</translation>
-    </message>
-    <message>
-        <source>文本转换</source>
-        <translation>文字轉換</translation>
-    </message>
-    <message>
-        <source>朗读全文         </source>
-        <translation>朗讀全文         </translation>
-    </message>
-    <message>
-        <source>退出            </source>
-        <translation>結束            </translation>
-    </message>
-    <message>
-        <source>停止朗读</source>
-        <translation>停止朗讀</translation>
-    </message>
-    <message>
-        <source>关于</source>
-        <translation>關於</translation>
-    </message>
-    <message>
-        <source>意见或建议</source>
-        <translation>意見或建議</translation>
-    </message>
-    <message>
-        <source>访问作者网站    </source>
-        <translation>瀏覽作者網站    </translation>
-    </message>
-    <message>
-        <source>跟读练习</source>
-        <translation>跟讀練習</translation>
-    </message>
-    <message>
-        <source>功能</source>
-        <translation>功能</translation>
-    </message>
-    <message>
-        <source>帮助</source>
-        <translation>說明</translation>
-    </message>
-    <message>
-        <source>朗读全文</source>
-        <translation>朗讀全文</translation>
-    </message>
-    <message>
-        <source>请在此输入需要发音的文字。</source>
-        <translation>請在此輸入要發音的文字。</translation>
-    </message>
-    <message>
-        <source>发音列表</source>
-        <translation>發音列表</translation>
-    </message>
-    <message>
-        <source>转换已取消</source>
-        <translation>已取消轉換</translation>
-    </message>
-    <message>
-        <source>正在转换… %1%（F6 取消）</source>
-        <translation>正在轉換… %1%（F6 取消）</translation>
-    </message>
-    <message>
-        <source>转换失败</source>
-        <translation>轉換失敗</translation>
-    </message>
-    <message>
-        <source>系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！</source>
-        <translation>系統資料庫檔案的詞語表已損毀，現改為逐字注音和朗讀，請重新安裝軟體！</translation>
-    </message>
-    <message>
-        <source>正常速度</source>
-        <translation>正常速度</translation>
-    </message>
-    <message>
-        <source>慢速</source>
-        <translation>慢速</translation>
-    </message>
-    <message>
-        <source>朗读速度</source>
-        <translation>朗讀速度</translation>
-    </message>
-    <message>
-        <source>停止朗读</source>
-        <comment>tool button, as narrow as the other two</comment>
-        <translation>停止朗讀</translation>
-    </message>
-</context>
-<context>
-    <name>voxlinga::TFrm_About</name>
-    <message>
-        <source>关于Voxlinga</source>
-        <translation>關於Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件名称 : Voxlinga</source>
-        <translation>軟體名稱 : Voxlinga</translation>
-    </message>
-    <message>
-        <source>软件性质 : 免费软件</source>
-        <translation>軟體性質 : 免費軟體</translation>
-    </message>
-    <message>
-        <source>软件版本 : </source>
-        <translation>軟體版本 : </translation>
-    </message>
-    <message>
-        <source>软件作者 : </source>
-        <translation>軟體作者 : </translation>
-    </message>
-    <message>
-        <source>作者邮箱 : </source>
-        <translation>作者信箱 : </translation>
-    </message>
-    <message>
-        <source>作者网站 : </source>
-        <translation>作者網站 : </translation>
-    </message>
-    <message>
-        <source>真人录音 : 「粵音資料集叢」</source>
-        <translation>真人錄音 : 「粵音資料集叢」</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
+#include "AboutDialog.h"
 #include "Fonts.h"
 #include "InstallationSettings.h"
-#include "TFrm_About.h"
+#include "ObjectNames.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -12,8 +13,9 @@
 
 #include <algorithm>
 
+using voxlinga::AboutDialog;
 using voxlinga::InstallationSettings;
-using voxlinga::TFrm_About;
+namespace objectName = voxlinga::objectName;
 
 namespace {
 
@@ -40,10 +42,10 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void label2Text_data();
-    void label2Text();
-    void label2ShowsEveryLineWhole_data();
-    void label2ShowsEveryLineWhole();
+    void detailsText_data();
+    void detailsText();
+    void detailsShowEveryLineWhole_data();
+    void detailsShowEveryLineWhole();
     void windowLayout();
     void labels_data();
     void labels();
@@ -54,7 +56,7 @@ private slots:
     void songTiStandsInByAnInstalledFamily();
 };
 
-void AboutWindowTest::label2Text_data()
+void AboutWindowTest::detailsText_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("notice");
@@ -82,23 +84,23 @@ void AboutWindowTest::label2Text_data()
                           "Quibrel Studio, Guangzhou 2026");
 }
 
-void AboutWindowTest::label2Text()
+void AboutWindowTest::detailsText()
 {
     QFETCH(QString, program);
     QFETCH(QString, notice);
     QFETCH(QString, expected);
-    TFrm_About about(nullptr, makerData(notice), program);
-    QVERIFY(about.label2Text().isEmpty()); // set on show, not before
+    AboutDialog about(nullptr, makerData(notice), program);
+    QVERIFY(about.detailsText().isEmpty()); // set on show, not before
     about.show();
-    QCOMPARE(about.label2Text(), expected);
+    QCOMPARE(about.detailsText(), expected);
 
-    QLabel* label2 = label(&about, "Label2");
-    QCOMPARE(label2->pos(), QPoint(160, 87));
-    QCOMPARE(label2->width(), 178);
-    QCOMPARE(label2->text().count(QStringLiteral("<br>")), 7);
+    QLabel* details = label(&about, objectName::aboutDetails);
+    QCOMPARE(details->pos(), QPoint(160, 87));
+    QCOMPARE(details->width(), 178);
+    QCOMPARE(details->text().count(QStringLiteral("<br>")), 7);
 }
 
-void AboutWindowTest::label2ShowsEveryLineWhole_data()
+void AboutWindowTest::detailsShowEveryLineWhole_data()
 {
     QTest::addColumn<QString>("notice");
     QTest::newRow("installed notice") << "Quibrel Studio";
@@ -107,23 +109,23 @@ void AboutWindowTest::label2ShowsEveryLineWhole_data()
     QTest::newRow("Chinese") << QStringLiteral("版权所有 Quibrel 工作室");
 }
 
-void AboutWindowTest::label2ShowsEveryLineWhole()
+void AboutWindowTest::detailsShowEveryLineWhole()
 {
     QFETCH(QString, notice);
     // Addresses as short as the installed ones, so that each takes one line.
     InstallationSettings installed = makerData(notice);
     installed.feedbackAddress = QStringLiteral("hi@vox.example");
     installed.webSiteText = QStringLiteral("voxlinga.example");
-    TFrm_About about(nullptr, installed, QStringLiteral(VERSION_PROBE_BUILD));
+    AboutDialog about(nullptr, installed, QStringLiteral(VERSION_PROBE_BUILD));
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QLabel* label2 = label(&about, "Label2");
-    const QRect shown = label2->geometry();
+    QLabel* details = label(&about, objectName::aboutDetails);
+    const QRect shown = details->geometry();
     QVERIFY2(about.rect().contains(shown), "the text ends above the window's bottom");
 
     // The lowest row that holds text, drawn in the label as it is and in one far taller.
-    auto lowestInk = [&about, label2](const QRect& area) {
-        label2->setGeometry(area);
+    auto lowestInk = [&about, details](const QRect& area) {
+        details->setGeometry(area);
         const QImage image = about.grab(area).toImage();
         for (int y = image.height() - 1; y >= 0; --y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -138,14 +140,14 @@ void AboutWindowTest::label2ShowsEveryLineWhole()
     const int inLabel = lowestInk(shown);
     QCOMPARE(inLabel, uncut);
     QVERIFY2(inLabel < shown.height() - 1, "nothing touches the label's bottom edge");
-    QVERIFY2(shown.height() - inLabel <= QFontMetrics(label2->font()).height(), "no more than a line below the text");
+    QVERIFY2(shown.height() - inLabel <= QFontMetrics(details->font()).height(), "no more than a line below the text");
 }
 
 void AboutWindowTest::windowLayout()
 {
     QWidget mainWindow;
-    TFrm_About about(&mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
-    QCOMPARE(about.objectName(), QStringLiteral("Frm_About"));
+    AboutDialog about(&mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    QCOMPARE(about.objectName(), QLatin1String(objectName::aboutDialog));
     QCOMPARE(about.windowTitle(), QStringLiteral("关于Voxlinga"));
     QVERIFY(about.isWindow());
     QCOMPARE(about.parentWidget(), &mainWindow);
@@ -156,9 +158,9 @@ void AboutWindowTest::windowLayout()
     QCOMPARE(about.font().family(), QStringLiteral("宋体"));
     QCOMPARE(about.font().pixelSize(), 12);
 
-    QLabel* image1 = label(&about, "Image1");
-    QCOMPARE(image1->geometry(), QRect(0, 0, 150, 214));
-    const QImage picture = image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QLabel* pictureLabel = label(&about, objectName::aboutPicture);
+    QCOMPARE(pictureLabel->geometry(), QRect(0, 0, 150, 214));
+    const QImage picture = pictureLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(qAlpha(picture.pixel(0, 213)), 0);   // the lower-left colour is left out
     QCOMPARE(qAlpha(picture.pixel(75, 62)), 255); // the picture itself is drawn
 }
@@ -170,9 +172,9 @@ void AboutWindowTest::labels_data()
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<int>("pixelSize");
 
-    QTest::newRow("Label2") << "Label2" << QPoint(160, 87) << QColor(128, 0, 0) << 13;
-    QTest::newRow("Label3 shadow") << "Label3" << QPoint(160, 19) << QColor(111, 115, 115) << 56;
-    QTest::newRow("Label1") << "Label1" << QPoint(158, 16) << QColor(128, 0, 0) << 56;
+    QTest::newRow("Label2") << objectName::aboutDetails << QPoint(160, 87) << QColor(128, 0, 0) << 13;
+    QTest::newRow("Label3 shadow") << objectName::aboutBrandShadow << QPoint(160, 19) << QColor(111, 115, 115) << 56;
+    QTest::newRow("Label1") << objectName::aboutBrand << QPoint(158, 16) << QColor(128, 0, 0) << 56;
 }
 
 void AboutWindowTest::labels()
@@ -181,13 +183,13 @@ void AboutWindowTest::labels()
     QFETCH(QPoint, position);
     QFETCH(QColor, colour);
     QFETCH(int, pixelSize);
-    TFrm_About about(nullptr, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    AboutDialog about(nullptr, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
     QLabel* l = label(&about, name.toLatin1().constData());
     QVERIFY(l);
     QCOMPARE(l->pos(), position);
     QCOMPARE(l->palette().color(QPalette::WindowText), colour);
     QCOMPARE(l->font().pixelSize(), pixelSize);
-    if (name != QLatin1String("Label2")) {
+    if (name != QLatin1String(objectName::aboutDetails)) {
         QCOMPARE(l->text(), QStringLiteral("Quibrel"));
         QVERIFY(l->font().bold());
         QCOMPARE(l->size(), l->sizeHint()); // sized to its caption
@@ -197,14 +199,14 @@ void AboutWindowTest::labels()
 void AboutWindowTest::eachUseOpensAnotherWindow()
 {
     auto* mainWindow = new QWidget;
-    QPointer<TFrm_About> first = new TFrm_About(mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    QPointer<AboutDialog> first = new AboutDialog(mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
     first->show();
-    QPointer<TFrm_About> second = new TFrm_About(mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    QPointer<AboutDialog> second = new AboutDialog(mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
     second->show();
     QVERIFY(first != second);
     QVERIFY(first->isVisible() && second->isVisible());
 
-    first->Image1Click();
+    first->closeOnClick();
     QVERIFY(first); // closing hides, it does not free
     QVERIFY(!first->isVisible());
     QVERIFY(second->isVisible());
@@ -220,18 +222,12 @@ void AboutWindowTest::clicks_data()
     QTest::addColumn<QString>("hit"); // the widget a click there lands on
     QTest::addColumn<bool>("closes");
 
-    QTest::newRow("window background") << "background"
-                                       << "Frm_About" << true;
-    QTest::newRow("Image1") << "image"
-                            << "Image1" << true;
-    QTest::newRow("Label1") << "brand"
-                            << "Label1" << true;
-    QTest::newRow("Label2") << "text"
-                            << "Label2" << true;
-    QTest::newRow("shadow strip on the right") << "shadow right"
-                                               << "Label3" << false;
-    QTest::newRow("shadow strip at the bottom") << "shadow bottom"
-                                                << "Label3" << false;
+    QTest::newRow("window background") << "background" << objectName::aboutDialog << true;
+    QTest::newRow("Image1") << "image" << objectName::aboutPicture << true;
+    QTest::newRow("Label1") << "brand" << objectName::aboutBrand << true;
+    QTest::newRow("Label2") << "text" << objectName::aboutDetails << true;
+    QTest::newRow("shadow strip on the right") << "shadow right" << objectName::aboutBrandShadow << false;
+    QTest::newRow("shadow strip at the bottom") << "shadow bottom" << objectName::aboutBrandShadow << false;
 }
 
 void AboutWindowTest::clicks()
@@ -239,12 +235,12 @@ void AboutWindowTest::clicks()
     QFETCH(QString, place);
     QFETCH(QString, hit);
     QFETCH(bool, closes);
-    TFrm_About about(nullptr, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    AboutDialog about(nullptr, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
 
-    const QRect brand = label(&about, "Label1")->geometry();
-    const QRect shadow = label(&about, "Label3")->geometry();
+    const QRect brand = label(&about, objectName::aboutBrand)->geometry();
+    const QRect shadow = label(&about, objectName::aboutBrandShadow)->geometry();
     QPoint point;
     if (place == QLatin1String("background"))
         point = QPoint(376, 4);
@@ -274,14 +270,14 @@ void AboutWindowTest::songTiStandsInByAnInstalledFamily()
 {
     voxlinga::installFontSubstitutions();
     QWidget mainWindow;
-    TFrm_About about(&mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
+    AboutDialog about(&mainWindow, makerData(), QStringLiteral(VERSION_PROBE_BUILD));
     const QStringList installed = QFontDatabase::families();
     const QStringList songTi = QStringList{QStringLiteral("宋体")} + QFont::substitutes(QStringLiteral("宋体"));
     if (!std::any_of(songTi.begin(), songTi.end(),
                      [&](const QString& f) { return installed.contains(f, Qt::CaseInsensitive); }))
         QSKIP("neither 宋体 nor any of its stand-ins is installed");
     for (const QWidget* widget :
-         {static_cast<const QWidget*>(&about), static_cast<const QWidget*>(label(&about, "Label2"))}) {
+         {static_cast<const QWidget*>(&about), static_cast<const QWidget*>(label(&about, objectName::aboutDetails))}) {
         QVERIFY2(installed.contains(widget->font().family(), Qt::CaseInsensitive), qPrintable(widget->font().family()));
         QVERIFY(songTi.contains(widget->font().family(), Qt::CaseInsensitive));
     }

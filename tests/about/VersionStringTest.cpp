@@ -8,7 +8,8 @@
 
 #include <vector>
 
-using voxlinga::GetVersionString;
+using voxlinga::BuildNumber;
+using voxlinga::versionString;
 
 namespace {
 
@@ -180,34 +181,33 @@ QString VersionStringTest::writeFile(const QString& name, const QByteArray& byte
 void VersionStringTest::versionText_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("withBuild");
+    QTest::addColumn<bool>("withBuild");
     QTest::addColumn<QString>("expected");
 
     const QString build = QStringLiteral(VERSION_PROBE_BUILD);
     const QString other = QStringLiteral(VERSION_PROBE_2_0_3_4);
 
     // Real program files linked with the note.
-    QTest::newRow("build's version with build") << build << 1 << "1.1 Build 57";
-    QTest::newRow("build's version short") << build << 0 << "1.1";
-    QTest::newRow("only 1 selects the build") << build << 2 << "1.1";
-    QTest::newRow("2.0.3.4 with build") << other << 1 << "2.0 Build 4";
-    QTest::newRow("2.0.3.4 short") << other << -1 << "2.0";
+    QTest::newRow("build's version with build") << build << true << "1.1 Build 57";
+    QTest::newRow("build's version short") << build << false << "1.1";
+    QTest::newRow("2.0.3.4 with build") << other << true << "2.0 Build 4";
+    QTest::newRow("2.0.3.4 short") << other << false << "2.0";
     QTest::newRow("note kept by a garbage-collecting, stripped link")
-        << QStringLiteral(VERSION_PROBE_GC) << 1 << "1.1 Build 57";
+        << QStringLiteral(VERSION_PROBE_GC) << true << "1.1 Build 57";
 
     // Files without the note, or not readable as ELF at all.
-    QTest::newRow("program with other notes only") << "/bin/true" << 1 << "";
-    QTest::newRow("this test program") << QCoreApplication::applicationFilePath() << 1 << "";
-    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("absent")) << 1 << "";
-    QTest::newRow("folder") << m_dir.path() << 1 << "";
-    QTest::newRow("empty file") << writeFile(QStringLiteral("empty"), QByteArray()) << 1 << "";
-    QTest::newRow("text file") << writeFile(QStringLiteral("text"), "Voxlinga 1.1.0.57\n") << 1 << "";
+    QTest::newRow("program with other notes only") << "/bin/true" << true << "";
+    QTest::newRow("this test program") << QCoreApplication::applicationFilePath() << true << "";
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("absent")) << true << "";
+    QTest::newRow("folder") << m_dir.path() << true << "";
+    QTest::newRow("empty file") << writeFile(QStringLiteral("empty"), QByteArray()) << true << "";
+    QTest::newRow("text file") << writeFile(QStringLiteral("text"), "Voxlinga 1.1.0.57\n") << true << "";
 
     const QByteArray probe = fileBytes(build);
     const qsizetype noteAt = probe.indexOf(QByteArray("Voxlinga", 9));
-    QTest::newRow("cut inside the identity") << writeFile(QStringLiteral("cut10"), probe.left(10)) << 1 << "";
-    QTest::newRow("header only") << writeFile(QStringLiteral("cut64"), probe.left(64)) << 1 << "";
-    QTest::newRow("cut inside the note") << writeFile(QStringLiteral("cutnote"), probe.left(noteAt + 12)) << 1 << "";
+    QTest::newRow("cut inside the identity") << writeFile(QStringLiteral("cut10"), probe.left(10)) << true << "";
+    QTest::newRow("header only") << writeFile(QStringLiteral("cut64"), probe.left(64)) << true << "";
+    QTest::newRow("cut inside the note") << writeFile(QStringLiteral("cutnote"), probe.left(noteAt + 12)) << true << "";
 
     // Hand-built files for the layouts this machine's compiler does not make.
     auto elf = [&](const char* name, const std::vector<Note>& notes, ElfShape shape) {
@@ -215,37 +215,39 @@ void VersionStringTest::versionText_data()
     };
     ElfShape shape;
     QTest::newRow("64-bit, sections only")
-        << elf("s64", {kVersion3219}, {true, false, true, false}) << 1 << "3.2 Build 9";
+        << elf("s64", {kVersion3219}, {true, false, true, false}) << true << "3.2 Build 9";
     QTest::newRow("64-bit, program headers only")
-        << elf("p64", {kVersion3219}, {true, false, false, true}) << 1 << "3.2 Build 9";
+        << elf("p64", {kVersion3219}, {true, false, false, true}) << true << "3.2 Build 9";
     QTest::newRow("32-bit, sections only")
-        << elf("s32", {kVersion3219}, {false, false, true, false}) << 1 << "3.2 Build 9";
+        << elf("s32", {kVersion3219}, {false, false, true, false}) << true << "3.2 Build 9";
     QTest::newRow("32-bit, program headers only")
-        << elf("p32", {kVersion3219}, {false, false, false, true}) << 1 << "3.2 Build 9";
-    QTest::newRow("32-bit big-endian") << elf("b32", {kVersion3219}, {false, true, true, true}) << 1 << "3.2 Build 9";
-    QTest::newRow("64-bit big-endian") << elf("b64", {kVersion3219}, {true, true, false, true}) << 1 << "3.2 Build 9";
-    QTest::newRow("after another note") << elf("after", {kGnuBuildId, kVersion3219}, shape) << 1 << "3.2 Build 9";
+        << elf("p32", {kVersion3219}, {false, false, false, true}) << true << "3.2 Build 9";
+    QTest::newRow("32-bit big-endian") << elf("b32", {kVersion3219}, {false, true, true, true}) << true
+                                       << "3.2 Build 9";
+    QTest::newRow("64-bit big-endian") << elf("b64", {kVersion3219}, {true, true, false, true}) << true
+                                       << "3.2 Build 9";
+    QTest::newRow("after another note") << elf("after", {kGnuBuildId, kVersion3219}, shape) << true << "3.2 Build 9";
     QTest::newRow("8-byte aligned notes")
-        << elf("align8", {kGnuBuildId, kVersion3219}, {true, false, true, true, 8}) << 1 << "3.2 Build 9";
-    QTest::newRow("large numbers") << elf("large", {{"Voxlinga", 1, {65535, 10, 7, 4000000000u}}}, shape) << 1
+        << elf("align8", {kGnuBuildId, kVersion3219}, {true, false, true, true, 8}) << true << "3.2 Build 9";
+    QTest::newRow("large numbers") << elf("large", {{"Voxlinga", 1, {65535, 10, 7, 4000000000u}}}, shape) << true
                                    << "65535.10 Build 4000000000";
-    QTest::newRow("other owner") << elf("owner", {{"Voxlingo", 1, {3, 2, 1, 9}}}, shape) << 1 << "";
-    QTest::newRow("other note type") << elf("type", {{"Voxlinga", 2, {3, 2, 1, 9}}}, shape) << 1 << "";
-    QTest::newRow("three numbers only") << elf("short", {{"Voxlinga", 1, {3, 2, 1}}}, shape) << 1 << "";
+    QTest::newRow("other owner") << elf("owner", {{"Voxlingo", 1, {3, 2, 1, 9}}}, shape) << true << "";
+    QTest::newRow("other note type") << elf("type", {{"Voxlinga", 2, {3, 2, 1, 9}}}, shape) << true << "";
+    QTest::newRow("three numbers only") << elf("short", {{"Voxlinga", 1, {3, 2, 1}}}, shape) << true << "";
     QTest::newRow("note area beyond the end of the file")
-        << elf("beyond", {kVersion3219}, {true, false, true, true, 4, 0x10000}) << 1 << "";
+        << elf("beyond", {kVersion3219}, {true, false, true, true, 4, 0x10000}) << true << "";
 
     QByteArray oversized = makeElf({kVersion3219}, shape);
     oversized[0x100] = '\x7f'; // name size far larger than the note area
-    QTest::newRow("name size past the note area") << writeFile(QStringLiteral("oversized"), oversized) << 1 << "";
+    QTest::newRow("name size past the note area") << writeFile(QStringLiteral("oversized"), oversized) << true << "";
 }
 
 void VersionStringTest::versionText()
 {
     QFETCH(QString, path);
-    QFETCH(int, withBuild);
+    QFETCH(bool, withBuild);
     QFETCH(QString, expected);
-    QCOMPARE(GetVersionString(path, withBuild), expected);
+    QCOMPARE(versionString(path, withBuild ? BuildNumber::Include : BuildNumber::Omit), expected);
 }
 
 QTEST_GUILESS_MAIN(VersionStringTest)

@@ -2,8 +2,9 @@
 // captions in each, the choice kept in Voxlinga.ini, and --help.
 #include "InterfaceLanguage.h"
 #include "LanguageSettings.h"
+#include "MainWindow.h"
 #include "MessageBoxes.h"
-#include "Unit1.h"
+#include "ObjectNames.h"
 #include "VoxlingaApplication.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ struct Captions {
     QString functions, help, convert, readAll, exit, about, languages, convertButton, readButton, listHeader;
 };
 
-Captions captionsOf(const TForm1& window)
+Captions captionsOf(const MainWindow& window)
 {
     auto menuTitle = [&window](const char* name) {
         const auto* menu = window.findChild<QMenu*>(QLatin1String(name));
@@ -59,12 +60,12 @@ Captions captionsOf(const TForm1& window)
         const auto* button = window.findChild<QToolButton*>(QLatin1String(name));
         return button ? button->text() : QString();
     };
-    const auto* header = window.findChild<QLabel*>(QStringLiteral("Panel3"));
-    return {menuTitle("N1"),        menuTitle("N2"),
-            actionText("N7"),       actionText("N8"),
-            actionText("N10"),      actionText("N3"),
-            menuTitle("NLanguage"), buttonText("TB_Transfer"),
-            buttonText("TB_Read"),  header ? header->text() : QString()};
+    const auto* header = window.findChild<QLabel*>(QLatin1String(objectName::listHeader));
+    return {menuTitle(objectName::functionMenu),   menuTitle(objectName::helpMenu),
+            actionText(objectName::convertAction), actionText(objectName::readAllAction),
+            actionText(objectName::exitAction),    actionText(objectName::aboutAction),
+            menuTitle(objectName::languageMenu),   buttonText(objectName::convertButton),
+            buttonText(objectName::readAllButton), header ? header->text() : QString()};
 }
 
 } // namespace
@@ -170,13 +171,13 @@ private slots:
         if (language != InterfaceLanguage::Simplified)
             QVERIFY(QCoreApplication::installTranslator(&translator));
         // No dictionary in the folder: the window is still built whole, then says it cannot start.
-        const auto window = std::make_unique<TForm1>(m_folder.path(), settingsPath());
+        const auto window = std::make_unique<MainWindow>(m_folder.path(), settingsPath());
         // The middle status panel's notes fit it whole (155 pixels less its frame and margins), as they did in
         // Simplified Chinese.
-        const auto* statusBar = window->findChild<QWidget*>(QStringLiteral("StatusBar1"));
+        const auto* statusBar = window->findChild<QWidget*>(QLatin1String(objectName::statusBar));
         QVERIFY(statusBar);
         for (const char* note : {"正在转换… %1%（F6 取消）", "转换已取消", "转换失败", "无法播放声音"}) {
-            const QString text = QCoreApplication::translate("voxlinga::TForm1", note).arg(99);
+            const QString text = QCoreApplication::translate("voxlinga::MainWindow", note).arg(99);
             QVERIFY2(statusBar->fontMetrics().horizontalAdvance(text) <= 148, qPrintable(text));
         }
         QCoreApplication::removeTranslator(&translator);
@@ -200,9 +201,10 @@ private slots:
         const QByteArray before = "\xEF\xBB\xBF; Voxlinga\r\n[MainForm]\r\nLeft=$10\r\nTop = 20 \r\n\r\n"
                                   "[ToneRange]\r\nTone1=1 0.10 0.20\r\n[Other]\r\nName=\xB2\xE2\xCA\xD4";
         writeAll(settingsPath(), before);
-        const auto window = std::make_unique<TForm1>(m_folder.path(), settingsPath());
+        const auto window = std::make_unique<MainWindow>(m_folder.path(), settingsPath());
         m_messages.clear();
-        auto* english = window->findChild<QAction*>(QStringLiteral("NLanguage_en"));
+        auto* english =
+            window->findChild<QAction*>(QLatin1String(objectName::languageActionPrefix) + QStringLiteral("en"));
         QVERIFY(english);
         QVERIFY(english->isCheckable());
         english->trigger();
@@ -212,7 +214,8 @@ private slots:
         QCOMPARE(chosenLanguage(settingsPath()), InterfaceLanguage::English);
 
         // A second choice replaces the value where it stands.
-        window->findChild<QAction*>(QStringLiteral("NLanguage_zh_TW"))->trigger();
+        window->findChild<QAction*>(QLatin1String(objectName::languageActionPrefix) + QStringLiteral("zh_TW"))
+            ->trigger();
         QCOMPARE(readAll(settingsPath()), before + "\r\n\r\n[Interface]\r\nLanguage=zh_TW\r\n");
         QCOMPARE(LanguageSettings(settingsPath()).readLanguage(), std::optional<QString>(QStringLiteral("zh_TW")));
     }

@@ -1,10 +1,13 @@
 // Drives the real main window on the offscreen platform.
+#include "MainWindow.h"
+#include "AboutDialog.h"
 #include "AnnotatedTextEdit.h"
 #include "AudioOutput.h"
 #include "InstallationSettings.h"
 #include "JetWriter.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
+#include "ObjectNames.h"
 #include "PracticeWindow.h"
 #include "PronunciationList.h"
 #include "ReadingPace.h"
@@ -12,8 +15,6 @@
 #include "SoundBank.h"
 #include "StatusBar.h"
 #include "SyllablePlayer.h"
-#include "TFrm_About.h"
-#include "Unit1.h"
 #include "VoxlingaApplication.h"
 
 #include <QAction>
@@ -82,10 +83,10 @@ void makeProgramDir(const QString& dir, bool withDictionary, bool wordsDamaged =
     writeFileAtomically((dir + QStringLiteral("/tongue.mdb")).toStdString(), writeJetDatabase(database));
 }
 
-QStringList annotations(const TForm1& window)
+QStringList annotations(const MainWindow& window)
 {
     QStringList result;
-    const auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+    const auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
     for (int row = 0; row < list->model()->rowCount(); ++row)
         result << list->model()->index(row, 0).data().toString();
     return result;
@@ -99,11 +100,11 @@ struct Shown {
     QStringList playList;
 };
 
-Shown shownIn(const TForm1& window)
+Shown shownIn(const MainWindow& window)
 {
-    return {window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->toPlainText(),
-            window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"))->annotatedText(), annotations(window),
-            window.playList()};
+    return {window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->toPlainText(),
+            window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit))->annotatedText(),
+            annotations(window), window.playList()};
 }
 
 void verifySameShown(const Shown& shown, const Shown& expected)
@@ -114,9 +115,9 @@ void verifySameShown(const Shown& shown, const Shown& expected)
     QCOMPARE(shown.playList, expected.playList);
 }
 
-QString progressText(const TForm1& window)
+QString progressText(const MainWindow& window)
 {
-    return window.findChild<StatusBar*>(QStringLiteral("StatusBar1"))->panelText(1);
+    return window.findChild<StatusBar*>(QLatin1String(objectName::statusBar))->panelText(1);
 }
 
 // A text long enough to convert on a thread of its own: a piece repeated, which a line break
@@ -124,7 +125,7 @@ QString progressText(const TForm1& window)
 const QString kPieceOfLargeText = QStringLiteral("行字中文天\n");
 QString largeText()
 {
-    return kPieceOfLargeText.repeated(TForm1::kLargeText / kPieceOfLargeText.size() + 1);
+    return kPieceOfLargeText.repeated(MainWindow::kLargeText / kPieceOfLargeText.size() + 1);
 }
 
 // Throws from its event handler, like a command that fails.
@@ -284,7 +285,7 @@ private slots:
 
     void layoutFollowsTheDesign()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Voxlinga"));
@@ -300,22 +301,42 @@ private slots:
             shown << action->text();
         QCOMPARE(shown, menuCaptions);
         const QList<QPair<const char*, QString>> items = {
-            {"N7", QStringLiteral("文本转换")},          {"N8", QStringLiteral("朗读全文         ")},
-            {"N10", QStringLiteral("退出            ")}, {"N3", QStringLiteral("关于")},
-            {"N5", QStringLiteral("意见或建议")},        {"N6", QStringLiteral("访问作者网站    ")}};
+            {objectName::convertAction, QStringLiteral("文本转换")},
+            {objectName::readAllAction, QStringLiteral("朗读全文         ")},
+            {objectName::exitAction, QStringLiteral("退出            ")},
+            {objectName::aboutAction, QStringLiteral("关于")},
+            {objectName::feedbackAction, QStringLiteral("意见或建议")},
+            {objectName::webSiteAction, QStringLiteral("访问作者网站    ")}};
         for (const auto& [name, caption] : items)
             QCOMPARE(window.findChild<QAction*>(QLatin1String(name))->text(), caption);
 
-        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->toPlainText(),
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->toPlainText(),
                  QStringLiteral("请在此输入需要发音的文字。"));
-        QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("TB_Transfer"))->text(), QStringLiteral("文本转换"));
-        QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("TB_Read"))->text(), QStringLiteral("朗读全文"));
-        for (const char* name :
-             {"ToolBar1", "Panel1", "Splitter1", "Memo2", "Panel2", "Panel3", "ScrollBox1", "StatusBar1"})
-            QVERIFY2(window.findChild<QWidget*>(QLatin1String(name)), name);
+        QCOMPARE(window.findChild<QToolButton*>(QLatin1String(objectName::convertButton))->text(),
+                 QStringLiteral("文本转换"));
+        QCOMPARE(window.findChild<QToolButton*>(QLatin1String(objectName::readAllButton))->text(),
+                 QStringLiteral("朗读全文"));
+        // Every part where the design puts it, in its parent's pixels.
+        const QList<QPair<const char*, QRect>> places = {{objectName::toolBar, {0, 0, 577, 39}},
+                                                         {objectName::convertButton, {0, 0, 91, 38}},
+                                                         {objectName::readAllButton, {91, 0, 91, 38}},
+                                                         {objectName::stopButton, {182, 0, 91, 38}},
+                                                         {objectName::textPanel, {0, 39, 449, 421}},
+                                                         {objectName::splitter, {0, 0, 449, 421}},
+                                                         {objectName::inputEdit, {0, 0, 449, 204}},
+                                                         {objectName::annotatedEdit, {0, 210, 449, 211}},
+                                                         {objectName::listPanel, {449, 39, 128, 421}},
+                                                         {objectName::listHeader, {0, 0, 128, 25}},
+                                                         {objectName::pronunciationList, {0, 25, 128, 396}},
+                                                         {objectName::statusBar, {0, 460, 577, 19}}};
+        for (const auto& [name, place] : places) {
+            const QWidget* widget = window.findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(widget, name);
+            QCOMPARE(widget->geometry(), place);
+        }
     }
 
-    void panel3HasALoweredOuterAndARaisedInnerBevel_data()
+    void listHeaderHasALoweredOuterAndARaisedInnerBevel_data()
     {
         QTest::addColumn<QPoint>("pixel");
         QTest::addColumn<bool>("light");
@@ -329,17 +350,17 @@ private slots:
         QTest::newRow("inner right") << QPoint(126, 12) << false;
     }
 
-    void panel3HasALoweredOuterAndARaisedInnerBevel()
+    void listHeaderHasALoweredOuterAndARaisedInnerBevel()
     {
         QFETCH(QPoint, pixel);
         QFETCH(bool, light);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* panel3 = window.findChild<QLabel*>(QStringLiteral("Panel3"));
-        QCOMPARE(panel3->size(), QSize(128, 25));
-        const QImage image = panel3->grab().toImage();
-        const QPalette& palette = panel3->palette();
+        auto* listHeader = window.findChild<QLabel*>(QLatin1String(objectName::listHeader));
+        QCOMPARE(listHeader->size(), QSize(128, 25));
+        const QImage image = listHeader->grab().toImage();
+        const QPalette& palette = listHeader->palette();
         QCOMPARE(image.pixelColor(pixel).rgb(), palette.color(light ? QPalette::Light : QPalette::Dark).rgb());
     }
 
@@ -354,18 +375,19 @@ private slots:
     void convertCommandsActAlike()
     {
         QFETCH(QString, trigger);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行a字\n中"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
+            ->setPlainText(QStringLiteral("行a字\n中"));
         if (trigger == QLatin1String("F2"))
             QTest::keyClick(&window, Qt::Key_F2);
         else if (trigger == QLatin1String("menu"))
-            window.findChild<QAction*>(QStringLiteral("N7"))->trigger();
+            window.findChild<QAction*>(QLatin1String(objectName::convertAction))->trigger();
         else
-            QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("TB_Transfer")), Qt::LeftButton);
+            QTest::mouseClick(window.findChild<QToolButton*>(QLatin1String(objectName::convertButton)), Qt::LeftButton);
 
-        QCOMPARE(window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"))->annotatedText(),
+        QCOMPARE(window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit))->annotatedText(),
                  QStringLiteral("行(hang4)行(hong4)字(zi6)中(zung1)"));
         QCOMPARE(window.playList(), QStringList({"hang4", "zi6", "zung1"}));
         QCOMPARE(annotations(window), QStringList({"行(hang4)", "行(hong4)", "字(zi6)", "中(zung1)"}));
@@ -374,14 +396,15 @@ private slots:
 
     void readAllSpeaksTheWordAndTheListMarksItsButtons()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天行\n行"));
-        window.TB_TransferClick();
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
+            ->setPlainText(QStringLiteral("天行\n行"));
+        window.onConvert();
 
         QCOMPARE(window.playList(), QStringList({"tin1", "hong4", "hang4"}));
-        const auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        const auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         QStringList marked;
         for (int row = 0; row < list->model()->rowCount(); ++row)
             if (list->model()->index(row, 0).data(PronunciationModel::InContextRole).toBool())
@@ -392,15 +415,15 @@ private slots:
 
     void secondConversionStartsFromEmptyWithButtonsEdgeToEdge()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        auto* input = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         input->setPlainText(QStringLiteral("行字中文天"));
-        window.TB_TransferClick();
+        window.onConvert();
         input->setPlainText(QStringLiteral("天中"));
-        window.TB_TransferClick();
+        window.onConvert();
 
         QCOMPARE(annotations(window), QStringList({"天(tin1)", "中(zung1)"}));
         QCOMPARE(window.playList(), QStringList({"tin1", "zung1"}));
@@ -413,13 +436,13 @@ private slots:
 
     void longAnnotatedTextIsShownInLinesAndCopiedWhole()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
             ->setPlainText(QStringLiteral("行字中文天").repeated(200));
-        window.TB_TransferClick();
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        window.onConvert();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         const QString expected = QStringLiteral("行(hang4)行(hong4)字(zi6)中(zung1)文(man4)天(tin1)").repeated(200);
         QVERIFY(memo->document()->blockCount() > 1);
         QCOMPARE(memo->annotatedText(), expected);
@@ -432,10 +455,10 @@ private slots:
     // the same text would show converted piece by piece.
     void largeTextConvertsWhileTheWindowAnswers()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        auto* input = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
         input->setPlainText(kPieceOfLargeText);
         QTest::keyClick(&window, Qt::Key_F2);
         QVERIFY(!window.isConverting());
@@ -445,7 +468,7 @@ private slots:
         const QString text = largeText();
         const qsizetype pieces = text.size() / kPieceOfLargeText.size();
         input->setPlainText(text);
-        QSignalSpy ended(&window, &TForm1::conversionEnded);
+        QSignalSpy ended(&window, &MainWindow::conversionEnded);
         QTest::keyClick(&window, Qt::Key_F2);
         QVERIFY(window.isConverting());
         QVERIFY(progressText(window).startsWith(QStringLiteral("正在转换")));
@@ -461,7 +484,7 @@ private slots:
             playList << piece.playList;
         }
         verifySameShown(shownIn(window), {text, piece.annotatedText.repeated(pieces), buttons, playList});
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         QVERIFY(memo->document()->blockCount() > 1);
 
         // The results work as a small text's do: typing edits them, a small text replaces them.
@@ -484,16 +507,16 @@ private slots:
     void largeConversionCancelledLeavesTheBoxesAsTheyWere()
     {
         QFETCH(int, key);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        auto* input = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
         input->setPlainText(QStringLiteral("天行"));
         QTest::keyClick(&window, Qt::Key_F2);
         input->setPlainText(largeText());
         const Shown before = shownIn(window);
 
-        QSignalSpy ended(&window, &TForm1::conversionEnded);
+        QSignalSpy ended(&window, &MainWindow::conversionEnded);
         QTest::keyClick(&window, Qt::Key_F2);
         QVERIFY(window.isConverting());
         QTest::keyClick(&window, Qt::Key(key));
@@ -518,13 +541,13 @@ private slots:
 
     void closingDuringALargeConversionEndsIt()
     {
-        auto window = std::make_unique<TForm1>(m_programDir.path(), settingsPath());
+        auto window = std::make_unique<MainWindow>(m_programDir.path(), settingsPath());
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(largeText());
+        window->findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(largeText());
         QTest::keyClick(window.get(), Qt::Key_F2);
         QVERIFY(window->isConverting());
-        window->findChild<QAction*>(QStringLiteral("N10"))->trigger(); // the menu's 退出
+        window->findChild<QAction*>(QLatin1String(objectName::exitAction))->trigger(); // the menu's 退出
         QVERIFY(!window->isVisible());
         QVERIFY(!window->isConverting());
         window.reset(); // waits for the conversion's thread to stop
@@ -551,11 +574,11 @@ private slots:
     {
         QFETCH(int, dragTo);
         QFETCH(int, inputHeight);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* splitter = window.findChild<QSplitter*>(QStringLiteral("Splitter1"));
-        QWidget* handle = window.findChild<QWidget*>(QStringLiteral("Splitter1Handle"));
+        auto* splitter = window.findChild<QSplitter*>(QLatin1String(objectName::splitter));
+        QWidget* handle = window.findChild<QWidget*>(QLatin1String(objectName::splitterHandle));
         QCOMPARE(splitter->sizes(), QList<int>({204, 211}));
         dragVertically(handle, 3, dragTo - handle->y());
         QCOMPARE(splitter->sizes(), QList<int>({inputHeight, 415 - inputHeight}));
@@ -566,15 +589,15 @@ private slots:
 
     void buttonsAndReadAllPlayTheirSyllables()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         RecordingOutput* heard = output.get();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天"));
-        window.TB_TransferClick();
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("行天"));
+        window.onConvert();
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
 
         // The second button of 行 plays its second reading; the dictionary stores it in lower case.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
@@ -590,17 +613,18 @@ private slots:
 
     void readAllHighlightsTheButtonOfEachSyllableItSpeaks()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::make_unique<RecordingOutput>());
         SyllablePlayer* speaking = player.get();
         window.setPlayer(std::move(player));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天行\n行"));
-        window.TB_TransferClick();
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
+            ->setPlainText(QStringLiteral("天行\n行"));
+        window.onConvert();
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         // Sampled as each syllable starts, after the window has followed it.
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         const QString shown = memo->annotatedText();
         QList<int> highlighted;
         QStringList marked;
@@ -639,16 +663,17 @@ private slots:
         QFETCH(int, position);
         QFETCH(QString, heard);
         QFETCH(int, button);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         RecordingOutput* written = output.get();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天行\n行"));
-        window.TB_TransferClick();
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
+            ->setPlainText(QStringLiteral("天行\n行"));
+        window.onConvert();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         list->scrollToBottom();
         const QRect character = memo->cursorRect(memo->cursorForRange(position, 0));
         QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ControlModifier, character.center() + QPoint(2, 0));
@@ -663,15 +688,16 @@ private slots:
 
     void stopEndsReadAllAndDropsWhatWaits()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>(true);
         RecordingOutput* heard = output.get();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QString(40, QChar(u'天')));
-        window.TB_TransferClick();
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
+            ->setPlainText(QString(40, QChar(u'天')));
+        window.onConvert();
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         QTest::keyClick(&window, Qt::Key_F5);
         QTest::keyClick(&window, Qt::Key_F5);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
@@ -699,7 +725,7 @@ private slots:
     void stopButtonIsUsableOnlyWhileSoundPlays()
     {
         QFETCH(QString, start);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>(true);
         RecordingOutput* heard = output.get();
         auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
@@ -707,8 +733,8 @@ private slots:
         window.setPlayer(std::move(player));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* stop = window.findChild<QToolButton*>(QStringLiteral("TB_Stop"));
-        auto* read = window.findChild<QToolButton*>(QStringLiteral("TB_Read"));
+        auto* stop = window.findChild<QToolButton*>(QLatin1String(objectName::stopButton));
+        auto* read = window.findChild<QToolButton*>(QLatin1String(objectName::readAllButton));
         QVERIFY(stop);
         // Beside the other two, alike in size and look, with an image of its own.
         QCOMPARE(stop->text(), QStringLiteral("停止朗读"));
@@ -721,11 +747,11 @@ private slots:
         QVERIFY(stop->icon().pixmap(32).toImage() != read->icon().pixmap(32).toImage());
         QVERIFY(!stop->isEnabled());
 
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QString(8, QChar(u'天')));
-        window.TB_TransferClick();
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QString(8, QChar(u'天')));
+        window.onConvert();
         QVERIFY(!stop->isEnabled());
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         const auto play = [&] {
             if (start == QStringLiteral("F5")) {
                 QTest::keyClick(&window, Qt::Key_F5);
@@ -760,16 +786,16 @@ private slots:
 
     void stopButtonIsDisabledWhenSoundCannotPlay()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<SwitchableOutput>();
         output->working = false;
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天"));
-        window.TB_TransferClick();
-        auto* stop = window.findChild<QToolButton*>(QStringLiteral("TB_Stop"));
-        window.TB_ReadClick();
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("天"));
+        window.onConvert();
+        auto* stop = window.findChild<QToolButton*>(QLatin1String(objectName::stopButton));
+        window.onReadAll();
         QTRY_COMPARE(m_messages.size(), 1);
         QVERIFY(!stop->isEnabled());
     }
@@ -807,7 +833,7 @@ private slots:
         QFETCH(int, to);
         QFETCH(QStringList, heard);
         QFETCH(QStringList, marked);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         RecordingOutput* written = output.get();
         auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
@@ -815,10 +841,10 @@ private slots:
         window.setPlayer(std::move(player));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* top = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         top->setPlainText(QStringLiteral("行天行行"));
-        window.TB_TransferClick();
+        window.onConvert();
         QCOMPARE(memo->annotatedText(),
                  QStringLiteral("行(hang4)行(hong4)天(tin1)行(hang4)行(hong4)行(hang4)行(hong4)"));
         QStringList seen;
@@ -854,15 +880,15 @@ private slots:
 
     void selectionInTheUpperBoxEditedSinceConversionIsReadInItsNewContext()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         RecordingOutput* written = output.get();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        auto* top = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
         top->setPlainText(QStringLiteral("行行"));
-        window.TB_TransferClick();
+        window.onConvert();
         // Typed before the conversion's text: 天 makes a word of the first 行, which is selected.
         top->setFocus();
         top->moveCursor(QTextCursor::Start);
@@ -897,7 +923,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(QStringList, heard);
         QFETCH(QStringList, marked);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         RecordingOutput* written = output.get();
         auto player = std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output));
@@ -905,9 +931,10 @@ private slots:
         window.setPlayer(std::move(player));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天行行"));
-        window.TB_TransferClick();
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
+            ->setPlainText(QStringLiteral("行天行行"));
+        window.onConvert();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         QStringList seen;
         bool idle = false;
         connect(speaking, &SyllablePlayer::syllableStarted, this, [&] {
@@ -951,14 +978,15 @@ private slots:
             seed.write("; mine\r\n[MainForm]\r\nLeft=300\r\nTop=200\r\n");
         }
         {
-            TForm1 window(m_programDir.path(), settingsPath());
+            MainWindow window(m_programDir.path(), settingsPath());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            auto* normal = window.findChild<QAction*>(QStringLiteral("N14"));
-            auto* slow = window.findChild<QAction*>(QStringLiteral("N15"));
+            auto* normal = window.findChild<QAction*>(QLatin1String(objectName::normalSpeedAction));
+            auto* slow = window.findChild<QAction*>(QLatin1String(objectName::slowSpeedAction));
             QCOMPARE(normal->text(), QStringLiteral("正常速度"));
             QCOMPARE(slow->text(), QStringLiteral("慢速"));
-            QCOMPARE(window.findChild<QMenu*>(QStringLiteral("N13"))->title(), QStringLiteral("朗读速度"));
+            QCOMPARE(window.findChild<QMenu*>(QLatin1String(objectName::speedMenu))->title(),
+                     QStringLiteral("朗读速度"));
             QVERIFY(normal->isChecked());
             slow->trigger();
             QVERIFY(slow->isChecked());
@@ -968,18 +996,18 @@ private slots:
             QCOMPARE(ini.readAll(),
                      QByteArray("; mine\r\n[MainForm]\r\nLeft=300\r\nTop=200\r\n\r\n[Reading]\r\nPace=Slow\r\n"));
         }
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         RecordingOutput* written = output.get();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(window.findChild<QAction*>(QStringLiteral("N15"))->isChecked());
-        auto* top = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
+        QVERIFY(window.findChild<QAction*>(QLatin1String(objectName::slowSpeedAction))->isChecked());
+        auto* top = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
         top->setPlainText(QStringLiteral("天行"));
-        window.TB_TransferClick();
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        window.onConvert();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         if (how == QStringLiteral("F5")) {
             QTest::keyClick(&window, Qt::Key_F5);
         } else if (how == QStringLiteral("selection")) {
@@ -1001,7 +1029,7 @@ private slots:
         QTRY_COMPARE(written->written(), heard);
         // Back to normal: read-all at the reading pace, and the file says so.
         top->moveCursor(QTextCursor::End);
-        window.findChild<QAction*>(QStringLiteral("N14"))->trigger();
+        window.findChild<QAction*>(QLatin1String(objectName::normalSpeedAction))->trigger();
         QTest::keyClick(&window, Qt::Key_F5);
         QTRY_COMPARE(written->written(), heard + readAllPcmOf("TIN1") + readAllPcmOf("HONG4"));
         QCOMPARE(ReadingSettings(settingsPath()).readSpeed(), ReadingSettings::Speed::Normal);
@@ -1026,12 +1054,12 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(QStringList, marked);
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(input);
-        window.TB_TransferClick();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(input);
+        window.onConvert();
         const QString text = memo->annotatedText();
         // What the box shows of its lines, line by line: where each starts and how wide it is.
         const auto lines = [memo] {
@@ -1071,7 +1099,7 @@ private slots:
         QCOMPARE(lines(), markedLines);
 
         // An edit takes the marks away; the next conversion marks again.
-        window.TB_TransferClick();
+        window.onConvert();
         showEverything();
         QCOMPARE(memo->marksShown(0, text.size()).size(), std::size_t(marked.size()));
         QTextCursor end = memo->textCursor();
@@ -1088,13 +1116,13 @@ private slots:
     {
         QTemporaryDir programDir;
         makeProgramDir(programDir.path(), true, false, {row("行", "hang6")});
-        TForm1 window(programDir.path(), settingsPath());
+        MainWindow window(programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天行"));
-        window.TB_TransferClick();
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("行天行"));
+        window.onConvert();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         QStringList rareButtons;
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);
@@ -1116,15 +1144,15 @@ private slots:
 
     void ctrlClickAfterAnEditSpeaksTheAnnotationAsItReads()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         RecordingOutput* written = output.get();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天行"));
-        window.TB_TransferClick();
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("天行"));
+        window.onConvert();
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         memo->textCursor().insertText(QStringLiteral("文(man4)")); // at the start: every place moves on
         QCOMPARE(memo->annotatedText(), QStringLiteral("文(man4)天(tin1)行(hang4)行(hong4)"));
         const QRect character = memo->cursorRect(memo->cursorForRange(15, 0)); // 行 of 行(hang4)
@@ -1137,13 +1165,13 @@ private slots:
     // the memory checker pass runs this case too, where a stale cursor shows as an invalid access.
     void editsInEitherBoxBetweenConversionsKeepTheWindowWhole()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<RecordingOutput>();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
-        auto* memo = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
+        auto* input = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
+        auto* memo = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
         input->setPlainText(QStringLiteral("天行"));
         QApplication::clipboard()->setText(QStringLiteral("行天"));
         const QList<std::function<void(QWidget*)>> edits = {
@@ -1177,12 +1205,12 @@ private slots:
 
     void tabGoesRoundTheTwoBoxesAndTheButtons()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QWidget* input = window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"));
-        QWidget* annotated = window.findChild<AnnotatedTextEdit*>(QStringLiteral("Memo2"));
-        QWidget* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        QWidget* input = window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit));
+        QWidget* annotated = window.findChild<AnnotatedTextEdit*>(QLatin1String(objectName::annotatedEdit));
+        QWidget* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         input->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), input);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -1198,23 +1226,23 @@ private slots:
     void escapeClosesAndTheNextStartUsesThePosition()
     {
         {
-            TForm1 window(m_programDir.path(), settingsPath());
+            MainWindow window(m_programDir.path(), settingsPath());
             window.show();
             QVERIFY(QTest::qWaitForWindowActive(&window));
             window.move(300, 40);
             QTest::keyClick(&window, Qt::Key_Escape);
             QVERIFY(!window.isVisible());
         }
-        TForm1 next(m_programDir.path(), settingsPath());
+        MainWindow next(m_programDir.path(), settingsPath());
         QCOMPARE(next.pos(), QPoint(300, 40));
     }
 
     void aFailedPositionWriteIsShownAndTheWindowClosesAllTheSame()
     {
-        TForm1 window(m_programDir.path(), QStringLiteral("/proc/voxlinga-no-such-folder/Voxlinga.ini"));
+        MainWindow window(m_programDir.path(), QStringLiteral("/proc/voxlinga-no-such-folder/Voxlinga.ini"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.findChild<QAction*>(QStringLiteral("N10"))->trigger();
+        window.findChild<QAction*>(QLatin1String(objectName::exitAction))->trigger();
         QVERIFY(!window.isVisible());
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
@@ -1226,13 +1254,13 @@ private slots:
 
     void escapeInAnAboutWindowEndsTheProgram()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QAction* about = window.findChild<QAction*>(QStringLiteral("N3"));
+        QAction* about = window.findChild<QAction*>(QLatin1String(objectName::aboutAction));
         about->trigger();
         about->trigger();
-        const QList<TFrm_About*> abouts = window.findChildren<TFrm_About*>();
+        const QList<AboutDialog*> abouts = window.findChildren<AboutDialog*>();
         QCOMPARE(abouts.size(), 2);
         QVERIFY(abouts[0]->isVisible() && abouts[1]->isVisible());
         abouts[1]->activateWindow();
@@ -1274,7 +1302,7 @@ private slots:
         }
         StandardErrorCapture standardError;
         {
-            TForm1 window(programDir.path(), settingsPath());
+            MainWindow window(programDir.path(), settingsPath());
             QVERIFY(window.startupFailed());
             QCOMPARE(window.pos(), QPoint(5, 6)); // placed before the dictionary was tried
         }
@@ -1297,14 +1325,14 @@ private slots:
         QTemporaryDir programDir;
         makeProgramDir(programDir.path(), true, true);
         StandardErrorCapture standardError;
-        TForm1 window(programDir.path(), settingsPath());
+        MainWindow window(programDir.path(), settingsPath());
         QVERIFY(!window.startupFailed());
         window.show();
         QTRY_COMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].caption, QStringLiteral("系统提示"));
         QCOMPARE(m_messages[0].text, QStringLiteral("系统数据库文件的词语表损坏，现逐字注音和朗读，请重新安装软件！"));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天行"));
-        window.TB_TransferClick();
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("天行"));
+        window.onConvert();
         QCOMPARE(window.playList(), (QStringList{QStringLiteral("tin1"), QStringLiteral("hang4")}));
         QCOMPARE(m_messages.size(), 1);
     }
@@ -1313,22 +1341,22 @@ private slots:
     // and the note goes once sound plays again.
     void everyPressThatCannotSoundSaysSo()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         auto output = std::make_unique<SwitchableOutput>();
         SwitchableOutput* device = output.get();
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::move(output)));
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("天"));
-        window.TB_TransferClick();
-        auto* statusBar = window.findChild<StatusBar*>(QStringLiteral("StatusBar1"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("天"));
+        window.onConvert();
+        auto* statusBar = window.findChild<StatusBar*>(QLatin1String(objectName::statusBar));
         device->working = false;
-        window.SoundButtonClick(0);
+        window.onPronunciationButton(0);
         QTRY_COMPARE(m_messages.size(), 1);
         QCOMPARE(statusBar->panelText(1), QString());
-        window.SoundButtonClick(0);
+        window.onPronunciationButton(0);
         QTRY_COMPARE(statusBar->panelText(1), QStringLiteral("无法播放声音"));
         QCOMPARE(m_messages.size(), 1);
         device->working = true;
-        window.SoundButtonClick(0);
+        window.onPronunciationButton(0);
         QTRY_COMPARE(statusBar->panelText(1), QString());
         QCOMPARE(m_messages.size(), 1);
     }
@@ -1347,8 +1375,8 @@ private slots:
     void qtsOwnTextsAreChinese_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::newRow("input box menu") << "MemTop";
-        QTest::newRow("result box menu") << "Memo2";
+        QTest::newRow("input box menu") << objectName::inputEdit;
+        QTest::newRow("result box menu") << objectName::annotatedEdit;
         QTest::newRow("message box buttons") << "box";
     }
 
@@ -1356,7 +1384,7 @@ private slots:
     {
         QFETCH(QString, where);
         QStringList texts;
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         if (where == QLatin1String("box")) {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Voxlinga"), QStringLiteral("无法写入"),
                             QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
@@ -1404,16 +1432,16 @@ private slots:
 
     void menuAndStatusBarOpenTheMakerLinks()
     {
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const InstallationSettings& installation = window.installation();
         const QUrl mail = QUrl::fromEncoded(feedbackMailLink(installation.feedbackAddress).toUtf8());
         const QUrl site = QUrl::fromEncoded(installation.webSiteAddress.toUtf8());
 
-        window.findChild<QAction*>(QStringLiteral("N6"))->trigger();
-        window.findChild<QAction*>(QStringLiteral("N5"))->trigger();
-        QWidget* statusBar = window.findChild<QWidget*>(QStringLiteral("StatusBar1"));
+        window.findChild<QAction*>(QLatin1String(objectName::webSiteAction))->trigger();
+        window.findChild<QAction*>(QLatin1String(objectName::feedbackAction))->trigger();
+        QWidget* statusBar = window.findChild<QWidget*>(QLatin1String(objectName::statusBar));
         for (const int x : {0, 235, 390, 570})
             QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(x, 9));
         QCOMPARE(m_links, QList<QUrl>({site, mail, site, mail, mail}));
@@ -1426,14 +1454,14 @@ private slots:
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("[ToneRange]\nTone1=1 23 23 23 23 23\nTone3=1 19 19 19 19 19\nTone4=1 16 15.5 15 14.5 14\n");
         settings.close();
-        TForm1 window(m_programDir.path(), settingsPath());
+        MainWindow window(m_programDir.path(), settingsPath());
         window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::make_unique<RecordingOutput>()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(!window.findChild<PracticeWindow*>()); // nothing of it before it opens
-        window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(QStringLiteral("行天"));
-        window.TB_TransferClick();
-        auto* list = window.findChild<PronunciationListView*>(QStringLiteral("ScrollBox1"));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("行天"));
+        window.onConvert();
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
 
         QTest::keyClick(&window, Qt::Key_F7);

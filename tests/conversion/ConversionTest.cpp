@@ -1,10 +1,13 @@
 #include "Conversion.h"
+#include "Annotation.h"
 #include "Dictionary.h"
 #include "Words.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <cstring>
 
 namespace voxlinga {
 namespace {
@@ -45,19 +48,21 @@ TEST_P(ConversionCases, ProducesTheThreeResults)
 {
     const Case& c = GetParam();
     const Dictionary dictionary = fixtureDictionary();
-    const ConversionResult result = convertText(QString::fromUtf8(c.input), dictionary);
+    const ConvertedText converted = convertText(QString::fromUtf8(c.input), dictionary);
+    const ConversionResult& result = *converted.result;
 
-    EXPECT_EQ(result.annotatedText, QString::fromUtf8(c.annotated));
-    EXPECT_EQ(result.places.playListNames(), c.playList);
+    EXPECT_EQ(converted.annotatedText, QString::fromUtf8(c.annotated));
+    EXPECT_EQ(result.playListNames(), c.playList);
     QStringList buttons;
-    for (std::size_t row = 0; row < result.pronunciations.size(); ++row) {
-        const QString annotation = result.annotationOf(result.pronunciations[row]);
+    for (std::size_t row = 0; row < result.pronunciationCount(); ++row) {
+        const QString annotation = result.annotationOf(result.pronunciation(row));
         buttons << annotation;
         // Each button knows where its annotation stands in the annotated text.
-        EXPECT_EQ(result.annotatedText.mid(result.places.annotationStarts[row], annotation.size()), annotation);
+        const AnnotationSpan span = result.annotationSpan(row);
+        EXPECT_EQ(converted.annotatedText.mid(span.start, span.length()), annotation);
     }
     EXPECT_EQ(buttons, c.buttons);
-    EXPECT_EQ(result.places.playedPronunciations.size(), result.places.playList.size());
+    EXPECT_EQ(result.annotatedSize(), converted.annotatedText.size());
 }
 
 const QStringList kNone;
@@ -154,8 +159,7 @@ TEST_P(ReadingInContext, PlayListTakesTheReadingOfTheWord)
     const ContextCase& c = GetParam();
     const Dictionary dictionary = contextDictionary();
     const Words words = contextWords(dictionary);
-    const ConversionResult result = convertText(QString::fromUtf8(c.input), dictionary, words);
-    EXPECT_EQ(result.places.playListNames(), c.playList);
+    EXPECT_EQ(convertText(QString::fromUtf8(c.input), dictionary, words).result->playListNames(), c.playList);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,36 +189,62 @@ TEST(ReadingInContext, MarksTheButtonOfTheReadingSpokenAndKeepsEveryReadingInSto
 {
     const Dictionary dictionary = contextDictionary();
     const Words words = contextWords(dictionary);
-    const ConversionResult result = convertText(QStringLiteral("銀行"), dictionary, words);
+    const ConvertedText converted = convertText(QStringLiteral("銀行"), dictionary, words);
+    const ConversionResult& result = *converted.result;
     QStringList buttons;
     QStringList marked;
-    for (const Pronunciation& pronunciation : result.pronunciations) {
+    for (std::size_t row = 0; row < result.pronunciationCount(); ++row) {
+        const Pronunciation& pronunciation = result.pronunciation(row);
         buttons << result.annotationOf(pronunciation);
         if (pronunciation.inContext)
             marked << result.annotationOf(pronunciation);
     }
-    EXPECT_EQ(result.annotatedText, QStringLiteral("銀(ngan4)行(hang4)行(hong4)行(haang4)"));
+    EXPECT_EQ(converted.annotatedText, QStringLiteral("銀(ngan4)行(hang4)行(hong4)行(haang4)"));
     EXPECT_EQ(buttons, (QStringList{"銀(ngan4)", "行(hang4)", "行(hong4)", "行(haang4)"}));
     EXPECT_EQ(marked, (QStringList{"銀(ngan4)", "行(hong4)"}));
-    EXPECT_EQ(result.places.playedPronunciations, (OutputVector<std::uint32_t>{0, 2}));
-    EXPECT_EQ(result.places.annotationStarts, (OutputVector<std::uint32_t>{0, 8, 16, 24}));
-    // From a place in the annotated text back to its button and its character.
-    const std::pair<qsizetype, qsizetype> places[] = {{0, 0}, {7, 0}, {8, 1}, {23, 2}, {32, 3}, {33, -1}, {-1, -1}};
-    for (const auto& [at, row] : places)
-        EXPECT_EQ(result.places.pronunciationAt(at), row) << at;
-    EXPECT_EQ(result.places.playListIndexOf(0), 0u);
-    EXPECT_EQ(result.places.playListIndexOf(1), 1u);
-    EXPECT_EQ(result.places.playListIndexOf(3), 1u);
+    EXPECT_EQ(result.playedPronunciation(0), 0u);
+    EXPECT_EQ(result.playedPronunciation(1), 2u);
+    const std::pair<qsizetype, qsizetype> spans[] = {{0, 8}, {8, 16}, {16, 24}, {24, 33}};
+    for (std::size_t row = 0; row < 4; ++row) {
+        EXPECT_EQ(result.annotationSpan(row).start, spans[row].first) << row;
+        EXPECT_EQ(result.annotationSpan(row).end, spans[row].second) << row;
+    }
+    // From a place in the annotated text back to its button, its character and whether the
+    // character itself or the syllable was hit.
+    struct Hit {
+        qsizetype at, row;
+        std::size_t entry;
+        bool onCharacter;
+    };
+    const Hit hits[] = {{0, 0, 0, true},  {1, 0, 0, false},  {7, 0, 0, false},   {8, 1, 1, true},   {23, 2, 1, false},
+                        {24, 3, 1, true}, {32, 3, 1, false}, {33, -1, 0, false}, {-1, -1, 0, false}};
+    for (const Hit& h : hits) {
+        const AnnotationHit hit = result.hitTest(h.at);
+        EXPECT_EQ(result.pronunciationAt(h.at), h.row) << h.at;
+        EXPECT_EQ(hit.pronunciation, h.row) << h.at;
+        if (h.row >= 0) {
+            EXPECT_EQ(hit.entry, h.entry) << h.at;
+            EXPECT_EQ(hit.onCharacter, h.onCharacter) << h.at;
+        }
+    }
+    EXPECT_EQ(result.playListIndexOf(0), 0u);
+    EXPECT_EQ(result.playListIndexOf(1), 1u);
+    EXPECT_EQ(result.playListIndexOf(3), 1u);
+    // The rows whose annotations a stretch of the annotated text meets.
+    EXPECT_EQ(result.pronunciationsInAnnotations(7, 9), IndexRange(0, 2));
+    EXPECT_EQ(result.pronunciationsInAnnotations(8, 16), IndexRange(1, 2));
+    EXPECT_EQ(result.pronunciationsInAnnotations(30, 99), IndexRange(3, 4));
+    EXPECT_EQ(result.pronunciationsInAnnotations(33, 40).first, result.pronunciationsInAnnotations(33, 40).second);
 }
 
 TEST(ReadingInContext, AWordSyllableThatIsNoReadingIsStillSpokenButMarksNoButton)
 {
     const Dictionary dictionary = Dictionary::fromRows({{"巴", "baa1"}, {"士", "si6"}});
     const Words words = Words::fromRows({{"巴士", "baa1 si2", "69498"}}, dictionary);
-    const ConversionResult result = convertText(QStringLiteral("巴士"), dictionary, words);
-    EXPECT_EQ(result.places.playListNames(), (QStringList{"baa1", "si2"}));
-    EXPECT_TRUE(result.pronunciations[0].inContext);
-    EXPECT_FALSE(result.pronunciations[1].inContext);
+    const ConvertedText converted = convertText(QStringLiteral("巴士"), dictionary, words);
+    EXPECT_EQ(converted.result->playListNames(), (QStringList{"baa1", "si2"}));
+    EXPECT_TRUE(converted.result->pronunciation(0).inContext);
+    EXPECT_FALSE(converted.result->pronunciation(1).inContext);
 }
 
 // Where each character read stands in the text and which word it belongs to, as a selection
@@ -230,12 +260,16 @@ TEST(PartsOfTheText, MapToThePlayListAsReadInTheWholeText)
                                                         {"\xF0\xA1\x83\x89", "gaa3"}});
     const Words words = Words::fromRows({{"銀行", "ngan4 hong4", "5072"}, {"巴士", "baa1 si2", "69498"}}, dictionary);
     const QString text = QString::fromUtf8("行銀行x巴士\n\xF0\xA1\x83\x89行，銀行");
-    const ConversionResult result = convertText(text, dictionary, words);
-    const ReadAllPlaces& places = result.places;
-    ASSERT_EQ(places.playListNames(),
+    const ConvertedText converted = convertText(text, dictionary, words);
+    const ConversionResult& result = *converted.result;
+    ASSERT_EQ(result.playListNames(),
               (QStringList{"hang4", "ngan4", "hong4", "baa1", "si2", "gaa3", "hang4", "ngan4", "hong4"}));
-    EXPECT_EQ(places.textPositions, (OutputVector<std::uint32_t>{0, 1, 2, 4, 5, 7, 9, 11, 12}));
-    EXPECT_EQ(places.wordStarts, (OutputVector<std::uint8_t>{1, 1, 0, 1, 0, 1, 1, 1, 0}));
+    const std::uint32_t textPositions[] = {0, 1, 2, 4, 5, 7, 9, 11, 12};
+    const bool wordStarts[] = {true, true, false, true, false, true, true, true, false};
+    for (std::size_t entry = 0; entry < 9; ++entry) {
+        EXPECT_EQ(result.textPosition(entry), textPositions[entry]) << entry;
+        EXPECT_EQ(result.startsWord(entry), wordStarts[entry]) << entry;
+    }
 
     struct Range {
         qsizetype from, to;
@@ -246,25 +280,25 @@ TEST(PartsOfTheText, MapToThePlayListAsReadInTheWholeText)
     const Range inText[] = {{0, 1, 0, 1}, {2, 3, 2, 3}, {2, 6, 2, 5},           {3, 4, 3, 3},
                             {8, 9, 6, 6}, {7, 8, 5, 6}, {0, text.size(), 0, 9}, {10, 13, 7, 9}};
     for (const Range& r : inText)
-        EXPECT_EQ(places.entriesInText(r.from, r.to), std::make_pair(r.first, r.end)) << r.from << "-" << r.to;
+        EXPECT_EQ(result.entriesInText(r.from, r.to), std::make_pair(r.first, r.end)) << r.from << "-" << r.to;
 
     // In the annotated text 行(hang4)行(hong4)銀(ngan4)行(hang4)行(hong4)…: a character's entry is
     // met by a selection of any part of any of its readings.
-    const qsizetype second = places.annotationStarts[places.firstPronunciations[1]]; // 銀(ngan4)
+    const qsizetype second = result.annotationSpan(result.firstPronunciation(1)).start; // 銀(ngan4)
     const Range inAnnotations[] = {{0, 1, 0, 1},
                                    {9, 10, 0, 1}, // in 行(hong4), the first 行's second reading
                                    {second, second + 1, 1, 2},
                                    {second - 1, second + 1, 0, 2},
-                                   {0, result.annotatedText.size(), 0, 9},
+                                   {0, converted.annotatedText.size(), 0, 9},
                                    {5, 5, 0, 0}};
     for (const Range& r : inAnnotations)
-        EXPECT_EQ(places.entriesInAnnotations(r.from, r.to), std::make_pair(r.first, r.end)) << r.from << "-" << r.to;
+        EXPECT_EQ(result.entriesInAnnotations(r.from, r.to), std::make_pair(r.first, r.end)) << r.from << "-" << r.to;
 
     // The word of each entry: 銀行 twice, 巴士, and the characters read alone.
     const std::pair<std::size_t, std::size_t> wordOf[] = {{0, 1}, {1, 3}, {1, 3}, {3, 5}, {3, 5},
                                                           {5, 6}, {6, 7}, {7, 9}, {7, 9}};
     for (std::size_t entry = 0; entry < 9; ++entry)
-        EXPECT_EQ(places.wordAround(entry), wordOf[entry]) << entry;
+        EXPECT_EQ(result.wordAround(entry), wordOf[entry]) << entry;
 }
 
 // A reading after the character's main one that no word uses is rare; the main reading, one
@@ -288,12 +322,13 @@ TEST(RareReadings, AreThoseAfterTheMainOneThatNoWordUses)
     };
     for (const RareCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ConversionResult result = c.withWords ? convertText(QString::fromUtf8(c.text), dictionary, words)
+        const ConvertedText converted = c.withWords ? convertText(QString::fromUtf8(c.text), dictionary, words)
                                                     : convertText(QString::fromUtf8(c.text), dictionary);
+        const ConversionResult& result = *converted.result;
         QStringList rare;
-        for (const Pronunciation& pronunciation : result.pronunciations)
-            if (pronunciation.rare)
-                rare << result.annotationOf(pronunciation);
+        for (std::size_t row = 0; row < result.pronunciationCount(); ++row)
+            if (result.pronunciation(row).rare)
+                rare << result.annotationOf(result.pronunciation(row));
         EXPECT_EQ(rare, c.rare);
     }
     EXPECT_TRUE(words.usesReading(U'行', 1));
@@ -321,24 +356,56 @@ TEST(ConversionInParts, GivesTheSameResultAsOnePiece)
     QString text;
     for (int i = 0; text.size() < 300000; ++i)
         text += lines[i % lines.size()];
-    const ConversionResult whole = convertText(text, dictionary, words, 1);
-    ASSERT_GT(whole.pronunciations.size(), 100000u);
+    const ConvertedText wholeText = convertText(text, dictionary, words, 1);
+    const ConversionResult& whole = *wholeText.result;
+    ASSERT_GT(whole.pronunciationCount(), 100000u);
     for (const std::size_t parts : {2, 3, 7}) {
-        const ConversionResult cut = convertText(text, dictionary, words, parts);
-        EXPECT_EQ(cut.annotatedText, whole.annotatedText) << parts;
-        EXPECT_EQ(cut.places.playListNames(), whole.places.playListNames()) << parts;
-        EXPECT_EQ(cut.places.playedPronunciations, whole.places.playedPronunciations) << parts;
-        EXPECT_EQ(cut.places.firstPronunciations, whole.places.firstPronunciations) << parts;
-        EXPECT_EQ(cut.places.annotationStarts, whole.places.annotationStarts) << parts;
-        EXPECT_EQ(cut.places.textPositions, whole.places.textPositions) << parts;
-        EXPECT_EQ(cut.places.wordStarts, whole.places.wordStarts) << parts;
-        ASSERT_EQ(cut.pronunciations.size(), whole.pronunciations.size()) << parts;
-        for (std::size_t row = 0; row < cut.pronunciations.size(); ++row) {
-            ASSERT_EQ(cut.annotationOf(cut.pronunciations[row]), whole.annotationOf(whole.pronunciations[row])) << row;
-            ASSERT_EQ(cut.pronunciations[row].inContext, whole.pronunciations[row].inContext) << row;
-            ASSERT_EQ(cut.pronunciations[row].rare, whole.pronunciations[row].rare) << row;
+        const ConvertedText cutText = convertText(text, dictionary, words, parts);
+        const ConversionResult& cut = *cutText.result;
+        EXPECT_EQ(cutText.annotatedText, wholeText.annotatedText) << parts;
+        EXPECT_EQ(cut.playListNames(), whole.playListNames()) << parts;
+        ASSERT_EQ(cut.playListSize(), whole.playListSize()) << parts;
+        for (std::size_t entry = 0; entry < cut.playListSize(); ++entry) {
+            ASSERT_EQ(cut.playedPronunciation(entry), whole.playedPronunciation(entry)) << entry;
+            ASSERT_EQ(cut.firstPronunciation(entry), whole.firstPronunciation(entry)) << entry;
+            ASSERT_EQ(cut.textPosition(entry), whole.textPosition(entry)) << entry;
+            ASSERT_EQ(cut.startsWord(entry), whole.startsWord(entry)) << entry;
+        }
+        ASSERT_EQ(cut.pronunciationCount(), whole.pronunciationCount()) << parts;
+        for (std::size_t row = 0; row < cut.pronunciationCount(); ++row) {
+            ASSERT_EQ(cut.annotationOf(cut.pronunciation(row)), whole.annotationOf(whole.pronunciation(row))) << row;
+            ASSERT_EQ(cut.annotationSpan(row).start, whole.annotationSpan(row).start) << row;
+            ASSERT_EQ(cut.pronunciation(row).inContext, whole.pronunciation(row).inContext) << row;
+            ASSERT_EQ(cut.pronunciation(row).rare, whole.pronunciation(row).rare) << row;
         }
     }
+}
+
+// The annotated text's form: written, measured and read back, also from text the learner edited.
+TEST(Annotation, IsWrittenMeasuredAndReadBackInOnePlace)
+{
+    struct Written {
+        char32_t character;
+        const char* syllable;
+        const char* text;
+    };
+    const Written written[] = {
+        {U'字', "zi6", "字(zi6)"}, {U'\x210C9', "gaa3", "\xF0\xA1\x83\x89(gaa3)"}, {U'。', "", "。()"}};
+    for (const Written& w : written) {
+        const QString text = annotation(w.character, QString::fromUtf8(w.syllable));
+        EXPECT_EQ(text, QString::fromUtf8(w.text));
+        EXPECT_EQ(annotationLength(w.character, qsizetype(std::strlen(w.syllable))), text.size()) << w.text;
+        EXPECT_EQ(text.left(annotatedCharacterLength(w.character)), QString::fromUcs4(&w.character, 1)) << w.text;
+    }
+
+    // "字(zi6)文(man4x)" as edited: on a character, its own annotation; in parentheses, that one.
+    const QString edited = QStringLiteral("字(zi6)文(man4x) 好");
+    const std::pair<qsizetype, const char*> at[] = {{0, "zi6"},   {1, "zi6"},    {3, "zi6"}, {5, "zi6"},
+                                                    {6, "man4x"}, {12, "man4x"}, {14, ""},   {15, ""}};
+    for (const auto& [position, syllable] : at)
+        EXPECT_EQ(writtenSyllableAt(edited, position), QString::fromUtf8(syllable)) << position;
+    EXPECT_EQ(writtenSyllables(edited), (QStringList{"zi6", "man4x"}));
+    EXPECT_EQ(writtenSyllables(QStringLiteral("(a)(b)c)(")), (QStringList{"a", "b"}));
 }
 
 TEST(Words, SkipsRowsThatCannotBeWords)

@@ -1,7 +1,8 @@
-#include "TFrm_About.h"
+#include "AboutDialog.h"
 
 #include "Fonts.h"
 #include "InstallationSettings.h"
+#include "ObjectNames.h"
 #include "VersionInfo.h"
 
 #include <QCoreApplication>
@@ -23,10 +24,10 @@ const QColor kCream(255, 251, 240);
 const QColor kMaroon(128, 0, 0);
 const QColor kShadowGrey(111, 115, 115);
 const QString kBrand = QStringLiteral("Quibrel");
-// Label2's lines: as close as the original face had them, closer still when a long text needs
+// The details' lines: as close as the original face had them, closer still when a long text needs
 // it to end above the window's bottom, never so close that lines touch.
-constexpr int kLabel2LineHeightPercent = 75;
-constexpr int kLabel2ClosestLineHeightPercent = 65;
+constexpr int kDetailsLineHeightPercent = 75;
+constexpr int kDetailsClosestLineHeightPercent = 65;
 
 // A fixed-width Korean face for the brand; Noto's monospaced KR face is the nearest relative.
 QFont brandFont()
@@ -72,7 +73,7 @@ QPixmap transparentPicture(const QString& path)
 // closer lines keep the text about as dense as it was designed. Mail and web
 // addresses wider than the label may break after "@" and "." instead of being
 // cut off at its right edge.
-QString label2Html(const QStringList& lines, int lineHeightPercent)
+QString detailsHtml(const QStringList& lines, int lineHeightPercent)
 {
     QStringList escaped;
     for (QString line : lines) {
@@ -87,14 +88,14 @@ QString label2Html(const QStringList& lines, int lineHeightPercent)
 
 } // namespace
 
-TFrm_About::TFrm_About(QWidget* mainWindow, const InstallationSettings& installation, const QString& programPath)
+AboutDialog::AboutDialog(QWidget* mainWindow, const InstallationSettings& installation, const QString& programPath)
     : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_programPath(programPath), m_makerName(installation.makerName), m_feedbackAddress(installation.feedbackAddress),
       m_webSiteText(installation.webSiteText), m_makerNotice(installation.makerNotice)
 {
-    setObjectName(QStringLiteral("Frm_About"));
-    setWindowTitle(QCoreApplication::translate("voxlinga::TFrm_About", "关于Voxlinga"));
+    setObjectName(QLatin1String(objectName::aboutDialog));
+    setWindowTitle(QCoreApplication::translate("voxlinga::AboutDialog", "关于Voxlinga"));
     setFixedSize(382, 214);
     setFont(songFont(12));
     QPalette palette = this->palette();
@@ -103,31 +104,31 @@ TFrm_About::TFrm_About(QWidget* mainWindow, const InstallationSettings& installa
     setAutoFillBackground(true);
 
     // Created in this order so that later labels lie over earlier ones.
-    m_image1 = new QLabel(this);
-    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QLatin1String(objectName::aboutPicture));
     const QPixmap picture = transparentPicture(QStringLiteral(":/about/about.png"));
-    m_image1->setPixmap(picture);
-    m_image1->setGeometry(QRect(QPoint(0, 0), picture.isNull() ? QSize(150, 214) : picture.size()));
+    m_picture->setPixmap(picture);
+    m_picture->setGeometry(QRect(QPoint(0, 0), picture.isNull() ? QSize(150, 214) : picture.size()));
 
-    m_label2 = makeLabel(this, "Label2", songFont(13), kMaroon);
-    m_label2->setTextFormat(Qt::RichText);
+    m_details = makeLabel(this, objectName::aboutDetails, songFont(13), kMaroon);
+    m_details->setTextFormat(Qt::RichText);
     // Without this the rich text would take the mouse and swallow the closing click.
-    m_label2->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_label2->setWordWrap(true);
-    m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label2->setGeometry(160, 87, 178, 104);
+    m_details->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_details->setWordWrap(true);
+    m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_details->setGeometry(160, 87, 178, 104);
 
-    m_label3 = makeLabel(this, "Label3", brandFont(), kShadowGrey);
-    m_label3->setText(kBrand);
-    m_label3->move(160, 19);
-    m_label3->adjustSize();
+    m_brandShadow = makeLabel(this, objectName::aboutBrandShadow, brandFont(), kShadowGrey);
+    m_brandShadow->setText(kBrand);
+    m_brandShadow->move(160, 19);
+    m_brandShadow->adjustSize();
     // The grey shadow is not clickable: a click on its visible strip does nothing.
-    m_label3->installEventFilter(this);
+    m_brandShadow->installEventFilter(this);
 
-    m_label1 = makeLabel(this, "Label1", brandFont(), kMaroon);
-    m_label1->setText(kBrand);
-    m_label1->move(158, 16);
-    m_label1->adjustSize();
+    m_brand = makeLabel(this, objectName::aboutBrand, brandFont(), kMaroon);
+    m_brand->setText(kBrand);
+    m_brand->move(158, 16);
+    m_brand->adjustSize();
 
     // Centre on the screen the main window is on (or the primary one).
     if (QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen()) {
@@ -137,68 +138,69 @@ TFrm_About::TFrm_About(QWidget* mainWindow, const InstallationSettings& installa
     }
 }
 
-void TFrm_About::Image1Click()
+void AboutDialog::closeOnClick()
 {
     close();
 }
 
-void TFrm_About::FormShow()
+void AboutDialog::composeDetails()
 {
     const QStringList lines = {
-        QCoreApplication::translate("voxlinga::TFrm_About", "软件名称 : Voxlinga"),
-        QCoreApplication::translate("voxlinga::TFrm_About", "软件性质 : 免费软件"),
-        QCoreApplication::translate("voxlinga::TFrm_About", "软件版本 : ") + GetVersionString(m_programPath, 1),
-        QCoreApplication::translate("voxlinga::TFrm_About", "软件作者 : ") + m_makerName,
-        QCoreApplication::translate("voxlinga::TFrm_About", "作者邮箱 : ") + m_feedbackAddress,
-        QCoreApplication::translate("voxlinga::TFrm_About", "作者网站 : ") + m_webSiteText,
+        QCoreApplication::translate("voxlinga::AboutDialog", "软件名称 : Voxlinga"),
+        QCoreApplication::translate("voxlinga::AboutDialog", "软件性质 : 免费软件"),
+        QCoreApplication::translate("voxlinga::AboutDialog", "软件版本 : ") +
+            versionString(m_programPath, BuildNumber::Include),
+        QCoreApplication::translate("voxlinga::AboutDialog", "软件作者 : ") + m_makerName,
+        QCoreApplication::translate("voxlinga::AboutDialog", "作者邮箱 : ") + m_feedbackAddress,
+        QCoreApplication::translate("voxlinga::AboutDialog", "作者网站 : ") + m_webSiteText,
         // The syllables are a person's recordings, whose licence (CC BY-SA 4.0) asks for this
         // credit. It takes the place of the blank line, as the window has room for no more lines.
-        QCoreApplication::translate("voxlinga::TFrm_About", "真人录音 : 「粵音資料集叢」"),
+        QCoreApplication::translate("voxlinga::AboutDialog", "真人录音 : 「粵音資料集叢」"),
         m_makerNotice.leftJustified(25, QLatin1Char(' ')),
     };
-    m_label2Text = lines.join(QLatin1Char('\r'));
+    m_detailsText = lines.join(QLatin1Char('\r'));
     // Keeps its width and takes the height of its text. Closer lines end the text above the
     // bottom of its last line's letters, which the label must hold all the same.
-    const int width = m_label2->width();
-    const QFontMetricsF metrics(m_label2->font());
+    const int width = m_details->width();
+    const QFontMetricsF metrics(m_details->font());
     const int lineHeight = qCeil(metrics.ascent() + metrics.descent() + qMax(metrics.leading(), qreal(0)));
     auto heightAt = [this, &lines, width, lineHeight](int percent) {
-        m_label2->setText(label2Html(lines, percent));
-        return m_label2->heightForWidth(width) + lineHeight - lineHeight * percent / 100;
+        m_details->setText(detailsHtml(lines, percent));
+        return m_details->heightForWidth(width) + lineHeight - lineHeight * percent / 100;
     };
-    const int room = height() - m_label2->y();
-    int percent = kLabel2LineHeightPercent;
+    const int room = height() - m_details->y();
+    int percent = kDetailsLineHeightPercent;
     int labelHeight = heightAt(percent);
-    while (labelHeight > room && percent > kLabel2ClosestLineHeightPercent)
+    while (labelHeight > room && percent > kDetailsClosestLineHeightPercent)
         labelHeight = heightAt(--percent);
-    m_label2->resize(width, labelHeight);
+    m_details->resize(width, labelHeight);
 }
 
-void TFrm_About::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        composeDetails();
 }
 
-// Image1, Label1 and Label2 ignore mouse buttons, so their clicks arrive here
+// The picture, the brand and the details ignore mouse buttons, so their clicks arrive here
 // as well; a click counts when the button goes down and up on the window.
-void TFrm_About::mousePressEvent(QMouseEvent* event)
+void AboutDialog::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;
 }
 
-void TFrm_About::mouseReleaseEvent(QMouseEvent* event)
+void AboutDialog::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click)
-        Image1Click();
+        closeOnClick();
 }
 
-bool TFrm_About::eventFilter(QObject* watched, QEvent* event)
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_label3) {
+    if (watched == m_brandShadow) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

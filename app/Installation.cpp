@@ -1,0 +1,125 @@
+#include "Installation.h"
+
+#include "ProgramFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+#include <exception>
+#include <iostream>
+
+namespace voxlinga {
+
+QString Installation::defaultProgramDir()
+{
+    return QFile::decodeName(programFolder().c_str());
+}
+
+QString Installation::defaultDictionaryCache(const QString& programDir)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (folder.isEmpty())
+        return QString();
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(QDir(programDir).absolutePath()), QCryptographicHash::Sha1).toHex();
+    return folder + QStringLiteral("/voxlinga/tongue-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".cache");
+}
+
+QString Installation::dictionaryPath(const QString& programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("tongue.mdb"));
+}
+
+Installation::Pending Installation::startLoading(const QString& programDir, const QString& dictionaryCache)
+{
+    return std::async(std::launch::async, [programDir, dictionaryCache] { return load(programDir, dictionaryCache); });
+}
+
+Installation::Loaded Installation::load(const QString& programDir, const QString& dictionaryCache)
+{
+    Loaded loaded;
+    loaded.settings = InstallationSettings::load(QDir(programDir).filePath(QStringLiteral("install.ini")));
+    loaded.dictionary = Dictionary::load(QFile::encodeName(dictionaryPath(programDir)).toStdString(),
+                                         loaded.settings.dictionaryPassword.toStdString(),
+                                         QFile::encodeName(dictionaryCache).toStdString());
+    return loaded;
+}
+
+Installation::Installation(Pending pending, const QString& programDir, QObject* parent)
+    : QObject(parent), m_programDir(programDir), m_pending(std::move(pending))
+{
+}
+
+Installation::~Installation()
+{
+    // The words' load is waited for as the installation goes: it ends at its next rows.
+    cancelWords();
+}
+
+void Installation::finishLoading()
+{
+    Loaded loaded = m_pending.get();
+    m_settings = std::move(loaded.settings);
+    m_dictionary = std::move(loaded.dictionary);
+}
+
+void Installation::loadWordsOnceExposed(QWindow* window)
+{
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool Installation::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (window && event->type() == QEvent::Expose && window->isExposed()) {
+        window->removeEventFilter(this);
+        QTimer::singleShot(0, this, &Installation::startLoadingWords);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Installation::startLoadingWords()
+{
+    if (m_pendingWords.valid())
+        return;
+    const std::string path = QFile::encodeName(dictionaryPath(m_programDir)).toStdString();
+    m_pendingWords = std::async(std::launch::async, [this, path, password = m_settings.dictionaryPassword.toStdString(),
+                                                     dictionary = &m_dictionary, cancelled = m_wordsCancelled] {
+                         try {
+                             return Words::load(path, password, *dictionary, cancelled.get());
+                         } catch (const DictionaryError&) {
+                             QMetaObject::invokeMethod(this, &Installation::wordsUnusable, Qt::QueuedConnection);
+                             throw;
+                         }
+                     }).share();
+}
+
+const Words& Installation::loadedWords(const std::shared_future<Words>& pending)
+{
+    static const Words none;
+    if (!pending.valid())
+        return none;
+    try {
+        return pending.get();
+    } catch (const Words::LoadCancelled&) {
+        return none; // the program is ending
+    } catch (const std::exception& e) {
+        // The characters were checked at start-up; without words each is read alone.
+        std::call_once(m_wordsFailureTold, [&e] { std::cerr << "voxlinga: " << e.what() << '\n'; });
+        return none;
+    }
+}
+
+const Words& Installation::words()
+{
+    startLoadingWords();
+    return loadedWords(m_pendingWords);
+}
+
+} // namespace voxlinga

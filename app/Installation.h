@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Dictionary.h"
+#include "InstallationSettings.h"
+#include "Words.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+
+class QWindow;
+
+namespace voxlinga {
+
+// The program's installation and its loads: install.ini and the dictionary tongue.mdb in the
+// program folder, the dictionary's cache in the user's cache folder; the settings and the
+// dictionary read at start-up, the words in the background once the window is on screen.
+class Installation : public QObject {
+    Q_OBJECT
+public:
+    // What start-up reads from the program folder.
+    struct Loaded {
+        InstallationSettings settings;
+        Dictionary dictionary;
+    };
+    using Pending = std::future<Loaded>;
+
+    static QString defaultProgramDir();
+    // Where the program keeps the cache of the dictionary of a program folder: the user's
+    // cache folder (XDG_CACHE_HOME), one file per program folder.
+    static QString defaultDictionaryCache(const QString& programDir);
+    // Starts reading install.ini and the dictionary on another thread. The program calls it
+    // before the application object exists, so that the dictionary loads while Qt starts.
+    // With a cache file, a dictionary unchanged since it was last read comes from there.
+    static Pending startLoading(const QString& programDir, const QString& dictionaryCache = QString());
+
+    Installation(Pending pending, const QString& programDir, QObject* parent = nullptr);
+    ~Installation() override;
+
+    // Waits for what startLoading reads; throws what reading it threw.
+    void finishLoading();
+    const InstallationSettings& settings() const { return m_settings; }
+    const Dictionary& dictionary() const { return m_dictionary; }
+
+    // The words are not needed before the first conversion: they load once `window` is on
+    // screen, so that start-up does not wait for them.
+    void loadWordsOnceExposed(QWindow* window);
+    void startLoadingWords();
+    // The words, waited for; none when they could not be loaded (each character is then read alone).
+    const Words& words();
+    // The words' load as it stands, for a thread of its own to wait for with loadedWords().
+    std::shared_future<Words> pendingWords() const { return m_pendingWords; }
+    const Words& loadedWords(const std::shared_future<Words>& pending);
+    // A words load still under way ends at its next rows: the program is ending.
+    void cancelWords() { *m_wordsCancelled = true; }
+
+signals:
+    // The words of the dictionary are damaged; said as soon as it is known, not at the first conversion.
+    void wordsUnusable();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static Loaded load(const QString& programDir, const QString& dictionaryCache);
+    static QString dictionaryPath(const QString& programDir);
+
+    QString m_programDir;
+    Pending m_pending;
+    InstallationSettings m_settings;
+    Dictionary m_dictionary;
+    std::shared_future<Words> m_pendingWords;
+    std::once_flag m_wordsFailureTold;
+    std::shared_ptr<std::atomic<bool>> m_wordsCancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+} // namespace voxlinga

@@ -1,0 +1,36 @@
+#include "Installation.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using voxlinga::Installation;
+
+namespace {
+
+// The dictionary's cache lies in the user's cache folder, one file per program folder, however
+// the folder's path is written.
+TEST(Installation, KeepsOneDictionaryCachePerProgramFolder)
+{
+    const QTemporaryDir cacheHome;
+    ASSERT_TRUE(cacheHome.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    const QString cache = Installation::defaultDictionaryCache(QStringLiteral("/opt/voxlinga"));
+    EXPECT_TRUE(cache.startsWith(cacheHome.path() + QStringLiteral("/voxlinga/tongue-"))) << cache.toStdString();
+    EXPECT_TRUE(cache.endsWith(QStringLiteral(".cache"))) << cache.toStdString();
+    EXPECT_EQ(Installation::defaultDictionaryCache(QStringLiteral("/opt/./voxlinga/")), cache);
+    EXPECT_EQ(Installation::defaultDictionaryCache(QStringLiteral("/opt/other/../voxlinga")), cache);
+    EXPECT_NE(Installation::defaultDictionaryCache(QStringLiteral("/opt/voxlinga2")), cache);
+}
+
+// A program folder without its files fails as start-up waits for it, with the reason.
+TEST(Installation, AFolderWithoutItsFilesFailsWhenStartUpWaits)
+{
+    const QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    Installation installation(Installation::startLoading(empty.path()), empty.path());
+    EXPECT_ANY_THROW(installation.finishLoading());
+}
+
+} // namespace
