@@ -1,9 +1,10 @@
 #pragma once
 
+#include "JetError.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,16 +12,12 @@
 namespace voxlinga {
 
 // Every failure to open or read a dictionary file: the message names the file and the reason.
-class DictionaryError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The file's own failures (JetError.h) and the dictionary's (a table without a usable row,
+// a row that is no word) are one type, so one catch covers them all.
+using DictionaryError = jet::ReadError;
 
 // A file that lacks a table it was asked for (a dictionary without words, say).
-class MissingTableError : public DictionaryError {
-public:
-    using DictionaryError::DictionaryError;
-};
+using MissingTableError = jet::MissingTableError;
 
 // One row of table yy: a character and one of its syllables, both UTF-8.
 struct DictionaryRow {

@@ -1,5 +1,5 @@
-// Files made by Microsoft Access itself, which no code of ours wrote.
-#include "JetReader.h"
+// Files made by Microsoft Access itself, which no code of ours wrote, loaded as dictionaries
+// (tests/jet reads them as plain tables).
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,33 +7,10 @@
 namespace voxlinga::test {
 namespace {
 
-struct AccessTableCase {
-    const char* name;
-    const char* file;
-    const char* password;
-};
-
-class AccessTable : public testing::TestWithParam<AccessTableCase> {};
-
-TEST_P(AccessTable, ReadsTable1)
-{
-    const auto& c = GetParam();
-    const auto content = jet::readTable(fixture(c.file), c.password, "Table1");
-    EXPECT_EQ(content.columns, (std::vector<std::string>{"ID", "Data"}));
-    EXPECT_EQ(content.rows, (std::vector<std::vector<std::string>>{{"1", "One"}, {"2", "Two"}, {"3", "Three"}}));
-}
-
-INSTANTIATE_TEST_SUITE_P(RealFiles, AccessTable,
-                         testing::Values(AccessTableCase{"Access2000Password", "jet4-password.mdb", "password"},
-                                         AccessTableCase{"Access2003Password", "jet4-2003-password.mdb", "password"},
-                                         AccessTableCase{"NoPasswordAnyGiven", "jet4-no-password.mdb", "739"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 struct AccessRefusalCase {
     const char* name;
     const char* file;
     const char* password;
-    bool asDictionary; // Dictionary::load, else the plain read of Table1
     const char* reason;
 };
 
@@ -43,28 +20,15 @@ TEST_P(AccessRefusal, NamesTheReason)
 {
     const auto& c = GetParam();
     const auto path = fixture(c.file);
-    const auto message = dictionaryError([&] {
-        if (c.asDictionary)
-            Dictionary::load(path, c.password);
-        else
-            jet::readTable(path, c.password, "Table1");
-    });
+    const auto message = dictionaryError([&] { Dictionary::load(path, c.password); });
     EXPECT_EQ(message, "Cannot read " + path + ": " + c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RealFiles, AccessRefusal,
-    testing::Values(
-        AccessRefusalCase{"Access2000WrongPassword", "jet4-password.mdb", "Password", false,
-                          "the database password is wrong"},
-        AccessRefusalCase{"Access2003WrongPassword", "jet4-2003-password.mdb", "", false,
-                          "the database password is wrong"},
-        AccessRefusalCase{"Access2000AsDictionary", "jet4-password.mdb", "password", true, "it has no table yy"},
-        AccessRefusalCase{"NoPasswordAsDictionary", "jet4-no-password.mdb", "739", true, "it has no table yy"},
-        AccessRefusalCase{"EmptyDatabase", "jet4-empty.mdb", "739", true, "it has no table yy"},
-        AccessRefusalCase{"EmptyDatabaseTable1", "jet4-empty.mdb", "739", false, "it has no table Table1"},
-        AccessRefusalCase{"Jet3", "jet3-types.mdb", "", false,
-                          "it is a Jet 3 (Access 97) database; a Jet 4 (Access 2000-2003) database is needed"}),
+    testing::Values(AccessRefusalCase{"Access2000AsDictionary", "jet4-password.mdb", "password", "it has no table yy"},
+                    AccessRefusalCase{"NoPasswordAsDictionary", "jet4-no-password.mdb", "739", "it has no table yy"},
+                    AccessRefusalCase{"EmptyDatabase", "jet4-empty.mdb", "739", "it has no table yy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "JetReader.h"
 
-#include "Dictionary.h"
+#include "JetError.h"
 #include "JetHeader.h"
 #include "ReaderProcess.h"
 #include "ReaderProtocol.h"
@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& reason)
 {
-    throw DictionaryError("Cannot read " + path + ": " + reason);
+    throw ReadError("Cannot read " + path + ": " + reason);
 }
 
 // The header and the password, checked on the file's bytes before the helper is started.

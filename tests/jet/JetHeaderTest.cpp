@@ -1,5 +1,5 @@
 #include "JetHeader.h"
-#include "TestSupport.h"
+#include "AccessFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ReaderProcess.h"
 
-#include "Dictionary.h"
+#include "JetError.h"
 #include "ProgramFolder.h"
 #include "ReaderProtocol.h"
 #include "SystemCalls.h"
@@ -23,7 +23,7 @@ constexpr int kReportFd = 3;
 
 [[noreturn]] void failToStart(const std::string& path, const std::string& reason)
 {
-    throw DictionaryError("Cannot read " + path + ": " + reason);
+    throw ReadError("Cannot read " + path + ": " + reason);
 }
 
 // Starts the helper with the report pipe as its descriptor 3.

@@ -9,9 +9,9 @@ namespace voxlinga {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The lower layer of the dictionary writer: a Jet 4 database of simple user tables.
-// It knows only what the dictionary and its tests need: Text(255) and Long columns,
-// no indexes, no long values.
+// A Jet 4 database of simple user tables, written whole: the layer under the dictionary
+// file (dictionary/DictionaryFile.h). It knows only what that file and the tests need:
+// Text(255) and Long columns, no indexes, no long values.
 enum class JetColumnType : std::uint8_t { Long = 0x04, Text = 0x0A };
 
 struct JetColumn {

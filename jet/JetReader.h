@@ -20,7 +20,8 @@ namespace jet {
 // raw bytes (libmdb ignores passwords); the table is read by libmdb in the reader helper
 // program voxlinga-mdb-reader beside the program (ReaderProcess.h, TableDump.h), because
 // libmdb can crash or loop on a damaged file and the program must survive that. Every
-// failure throws DictionaryError naming the file and the reason; a missing helper is one.
+// failure throws ReadError (JetError.h) naming the file and the reason, a missing helper
+// included.
 
 // Every column of one table.
 JetTableContent readTable(const std::string& path, const std::string& password, const std::string& table);
@@ -29,7 +30,8 @@ JetTableContent readTable(const std::string& path, const std::string& password, 
 using RowSink = std::function<void(std::vector<std::string>& row)>;
 
 // The named columns of one table, each of which must exist and be of type Text
-// (a Memo column is refused: the dictionary's contract is Text(255)).
+// (a Memo column is refused: the tables this program reads are Text(255), as
+// JetWriter.h writes them).
 void readTextColumns(const std::string& path, const std::string& password, const std::string& table,
                      const std::vector<std::string>& columns, const RowSink& onRow);
 
@@ -44,7 +46,7 @@ struct FileIdentity {
 };
 
 // Checks the file's type, header and database password, as every read does first, and
-// returns its identity. Throws DictionaryError like a read.
+// returns its identity. Throws ReadError like a read.
 FileIdentity checkFile(const std::string& path, const std::string& password);
 
 } // namespace jet

@@ -12,7 +12,7 @@ class ReportParser;
 // The program's file name of the reader helper, installed beside the program.
 constexpr const char* kReaderHelperName = "voxlinga-mdb-reader";
 
-// A healthy dictionary reads in milliseconds; a helper still busy after this is looping.
+// A healthy file reads in milliseconds; a helper still busy after this is looping.
 constexpr auto kReadTimeout = std::chrono::seconds(10);
 
 // How the helper's run ended.
@@ -26,7 +26,7 @@ struct ReaderOutcome {
 // copied) on one table of the file at path, feeding its report to parser as it arrives.
 // The helper never outlives the call: it is killed after kReadTimeout, on an overlong or
 // malformed report, and when the parser's receiver throws (that exception is passed on).
-// Throws DictionaryError naming the helper when it is missing or cannot be started.
+// Throws ReadError naming the helper when it is missing or cannot be started.
 ReaderOutcome runReaderHelper(const std::string& path, std::size_t fileSize, const std::string& table,
                               const std::vector<std::string>& textColumns, ReportParser& parser);
 

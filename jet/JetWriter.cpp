@@ -483,7 +483,7 @@ Bytes writeJetDatabase(const JetDatabase& database)
 
 void writeFileAtomically(const std::string& path, const Bytes& bytes)
 {
-    // A new dictionary is as readable as any other file, whatever the umask.
+    // A new database is as readable as any other file, whatever the umask.
     replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644);
 }
 
