@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "SystemCalls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -237,6 +238,24 @@ QByteArray IniFile::toBytes() const
     for (const Line& line : m_lines)
         bytes += line.text + line.end;
     return bytes;
+}
+
+void IniFile::update(const QString& path, const std::function<void(IniFile&)>& change)
+{
+    // A failure to make the folder surfaces as the save's own error, which names the file.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    IniFile ini;
+    try {
+        ini = load(path);
+    } catch (const std::runtime_error& error) {
+        const QString prefix = QStringLiteral("无法读取 %1：").arg(path);
+        QString reason = QString::fromUtf8(error.what());
+        if (reason.startsWith(prefix))
+            reason.remove(0, prefix.size());
+        unableToWrite(path, reason);
+    }
+    change(ini);
+    ini.save(path);
 }
 
 void IniFile::save(const QString& path) const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace voxlinga {
@@ -31,6 +32,10 @@ public:
     // new file; on any failure the file keeps its old bytes. Throws std::runtime_error
     // "无法写入 PATH：reason".
     void save(const QString& path) const;
+    // Loads the file (its folder made first, for a fresh configuration), applies `change` and
+    // saves it. A file that cannot be read whole is not rewritten, as that would lose what it
+    // holds: throws std::runtime_error "无法写入 PATH：reason", as save does.
+    static void update(const QString& path, const std::function<void(IniFile&)>& change);
 
 private:
     struct Line {

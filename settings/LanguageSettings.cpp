@@ -36,11 +36,7 @@ std::optional<QString> LanguageSettings::readLanguage() const
 
 void LanguageSettings::writeLanguage(const QString& code) const
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    // A file that cannot be read whole is not rewritten: its load throws, naming it.
-    IniFile ini = IniFile::load(m_filePath);
-    ini.setValue(kSection, kLanguageKey, code);
-    ini.save(m_filePath);
+    IniFile::update(m_filePath, [&code](IniFile& ini) { ini.setValue(kSection, kLanguageKey, code); });
 }
 
 } // namespace voxlinga

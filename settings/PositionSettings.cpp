@@ -103,24 +103,10 @@ QPoint PositionSettings::readPosition() const
 
 void PositionSettings::writePosition(const QPoint& position) const
 {
-    // A fresh configuration folder may not exist yet; a failure here surfaces
-    // as the save's own error below, which names the file.
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    IniFile ini;
-    try {
-        ini = IniFile::load(m_filePath);
-    } catch (const std::runtime_error& error) {
-        // A file that cannot be read whole cannot be rewritten without losing what it holds:
-        // the position is not written, and the message says so.
-        const QString prefix = QStringLiteral("无法读取 %1：").arg(m_filePath);
-        QString reason = QString::fromUtf8(error.what());
-        if (reason.startsWith(prefix))
-            reason.remove(0, prefix.size());
-        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(m_filePath, reason).toStdString());
-    }
-    ini.setValue(kSection, kLeftKey, QString::number(position.x()));
-    ini.setValue(kSection, kTopKey, QString::number(position.y()));
-    ini.save(m_filePath);
+    IniFile::update(m_filePath, [&position](IniFile& ini) {
+        ini.setValue(kSection, kLeftKey, QString::number(position.x()));
+        ini.setValue(kSection, kTopKey, QString::number(position.y()));
+    });
 }
 
 } // namespace voxlinga

@@ -33,20 +33,9 @@ ReadingSettings::Speed ReadingSettings::readSpeed() const
 
 void ReadingSettings::writeSpeed(Speed speed) const
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    IniFile ini;
-    try {
-        ini = IniFile::load(m_filePath);
-    } catch (const std::runtime_error& error) {
-        // What cannot be read whole is not rewritten: the speed is not kept, and the message says why.
-        const QString prefix = QStringLiteral("无法读取 %1：").arg(m_filePath);
-        QString reason = QString::fromUtf8(error.what());
-        if (reason.startsWith(prefix))
-            reason.remove(0, prefix.size());
-        throw std::runtime_error(QStringLiteral("无法写入 %1：%2").arg(m_filePath, reason).toStdString());
-    }
-    ini.setValue(kSection, kPaceKey, speed == Speed::Slow ? kSlow : kNormal);
-    ini.save(m_filePath);
+    IniFile::update(m_filePath, [speed](IniFile& ini) {
+        ini.setValue(kSection, kPaceKey, speed == Speed::Slow ? kSlow : kNormal);
+    });
 }
 
 } // namespace voxlinga
