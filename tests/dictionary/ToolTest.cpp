@@ -342,8 +342,7 @@ TEST_P(ShippedReadAll, SpeaksEachCharacterAsItIsSaidInItsWord)
 {
     const auto& c = GetParam();
     const std::string mdb = std::string(VOXLINGA_BUILD_DIR) + "/tongue.mdb";
-    if (!std::filesystem::exists(mdb))
-        GTEST_SKIP() << "the build made no tongue.mdb";
+    ASSERT_TRUE(std::filesystem::exists(mdb)) << "the build made no tongue.mdb at " << mdb;
     TempDir dir;
     writeText(dir.path("text.txt"), c.text);
     const auto result = run("(" + tool("annotate --read-all --dict " + shellQuote(mdb)) + " < " +
