@@ -30,3 +30,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 # npm comes with nodejs on some machines and as its own package on others.
 command -v npm >/dev/null || apt-get install -y -qq --no-install-recommends npm
+
+# mdb-reader, a JavaScript reader of Access files that the dictionary tests hold our files up
+# to, in the folder the build looks in (its VOXLINGA_TEST_TOOLS_DIR). The tests fetch nothing.
+tools_dir=${VOXLINGA_TEST_TOOLS_DIR:-/opt/voxlinga-test-tools}
+mdb_reader=3.2.0
+if ! grep -qs "\"version\": \"$mdb_reader\"" "$tools_dir/node_modules/mdb-reader/package.json"; then
+  mkdir -p "$tools_dir"
+  npm install --prefix "$tools_dir" --no-audit --no-fund --loglevel=error "mdb-reader@$mdb_reader"
+fi

@@ -275,7 +275,7 @@ void AboutWindowTest::songTiStandsInByAnInstalledFamily()
     const QStringList songTi = QStringList{QStringLiteral("宋体")} + QFont::substitutes(QStringLiteral("宋体"));
     if (!std::any_of(songTi.begin(), songTi.end(),
                      [&](const QString& f) { return installed.contains(f, Qt::CaseInsensitive); }))
-        QSKIP("neither 宋体 nor any of its stand-ins is installed");
+        QFAIL("neither 宋体 nor any of its stand-ins is installed (tools/install-deps.sh installs fonts-noto-cjk)");
     for (const QWidget* widget :
          {static_cast<const QWidget*>(&about), static_cast<const QWidget*>(label(&about, objectName::aboutDetails))}) {
         QVERIFY2(installed.contains(widget->font().family(), Qt::CaseInsensitive), qPrintable(widget->font().family()));

@@ -248,8 +248,7 @@ TEST(Bank, RecordingsAreTrimmedShortAndEvenlyLoud)
 TEST(Bank, EveryDictionarySyllableHasARecording)
 {
     std::ifstream in(kDictionary);
-    if (!in)
-        GTEST_SKIP() << "no dictionary data at " << kDictionary;
+    ASSERT_TRUE(in.is_open()) << "no dictionary data at " << kDictionary;
     std::set<std::string> syllables;
     for (std::string line; std::getline(in, line);) {
         const auto tab = line.find('\t');

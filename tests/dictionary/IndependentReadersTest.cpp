@@ -64,27 +64,24 @@ TEST_F(IndependentReaders, MdbtoolsSeeTableColumnsAndRowsInOrder)
     EXPECT_EQ(exported.out, rowLines(*s_rows));
 }
 
-// Installs mdb-reader once into the build folder; empty when npm cannot reach its registry.
-std::string installMdbReader()
+// mdb-reader sits where tools/install-deps.sh installs it; the scripts that use it are written
+// beside the files they read and find it through a link.
+std::string mdbReaderFolder(const std::string& dir)
 {
-    const std::string dir = VOXLINGA_NPM_DIR;
-    if (std::filesystem::exists(dir + "/node_modules/mdb-reader/package.json"))
-        return dir;
-    std::filesystem::create_directories(dir);
-    const auto install =
-        run("npm install --prefix " + shellQuote(dir) + " --no-audit --no-fund --loglevel=error mdb-reader@3");
-    if (install.status == 0)
-        return dir;
-    if (run("npm ping").status != 0)
+    const std::string modules = std::string(VOXLINGA_NPM_DIR) + "/node_modules";
+    if (!std::filesystem::exists(modules + "/mdb-reader/package.json"))
         return "";
-    throw std::runtime_error("npm install mdb-reader failed: " + install.err);
+    std::filesystem::create_directories(dir);
+    if (!std::filesystem::exists(dir + "/node_modules"))
+        std::filesystem::create_directory_symlink(modules, dir + "/node_modules");
+    return dir;
 }
 
 TEST_F(IndependentReaders, MdbReaderSeesRowsInOrderAndThePassword)
 {
-    const auto dir = installMdbReader();
-    if (dir.empty())
-        GTEST_SKIP() << "npm cannot reach its registry, so mdb-reader cannot be installed";
+    const auto dir = mdbReaderFolder(s_dir->path("node"));
+    ASSERT_FALSE(dir.empty()) << "mdb-reader is not installed in " << VOXLINGA_NPM_DIR
+                              << ": tools/install-deps.sh installs it there";
     // Prints table names, password, columns and row count, then the rows.
     writeText(dir + "/print.mjs", R"(import MDBReader from "mdb-reader";
 import { readFileSync } from "node:fs";

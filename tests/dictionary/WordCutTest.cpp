@@ -152,8 +152,8 @@ TEST(WordCut, AgreesWithThePlainCutOnTheShippedWords)
 TEST(WordCut, AgreesWithThePlainCutOnARealText)
 {
     const QString book = bench::bookText(200'000);
-    if (book.isEmpty())
-        GTEST_SKIP() << "no real text: install manpages-zh";
+    ASSERT_FALSE(book.isEmpty()) << "no real text: the Chinese manual pages (manpages-zh, which "
+                                    "tools/install-deps.sh installs) are missing";
     const QList<uint> ucs4 = book.toUcs4();
     const std::u32string text(ucs4.begin(), ucs4.end());
     Comparison comparison(shipped().rows, shipped().words);

@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         const QString error = m_daemon.start();
-        if (!error.isEmpty())
-            GTEST_SKIP() << "PulseAudio could not be started, so nothing can be heard: " << error.toStdString();
+        ASSERT_TRUE(error.isEmpty()) << "PulseAudio could not be started (tools/install-deps.sh installs it): "
+                                     << error.toStdString();
     }
     ServerVariableGuard m_serverVariable;
     PulseDaemon m_daemon;

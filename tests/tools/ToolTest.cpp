@@ -301,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(ToFullDevice, ToolOutputLost,
 TEST(ShippedDictionary, LoadsWithTheInstallationPasswordAndHoldsEverySourceLine)
 {
     const std::string mdb = std::string(VOXLINGA_BUILD_DIR) + "/tongue.mdb";
-    if (!std::filesystem::exists(mdb) || !std::filesystem::exists(VOXLINGA_DICTIONARY_SOURCE))
-        GTEST_SKIP() << "dictionary/data/yy.tsv is not there yet, so the build made no tongue.mdb";
+    ASSERT_TRUE(std::filesystem::exists(VOXLINGA_DICTIONARY_SOURCE)) << "no " << VOXLINGA_DICTIONARY_SOURCE;
+    ASSERT_TRUE(std::filesystem::exists(mdb)) << "the build made no tongue.mdb at " << mdb;
     const auto installed =
         InstallationSettings::load(QString::fromStdString(std::string(VOXLINGA_BUILD_DIR) + "/install.ini"));
     const auto rows = readDictionaryRows(mdb, installed.dictionaryPassword.toStdString());
@@ -342,8 +342,7 @@ TEST_P(ShippedReadAll, SpeaksEachCharacterAsItIsSaidInItsWord)
 {
     const auto& c = GetParam();
     const std::string mdb = std::string(VOXLINGA_BUILD_DIR) + "/tongue.mdb";
-    if (!std::filesystem::exists(mdb))
-        GTEST_SKIP() << "the build made no tongue.mdb";
+    ASSERT_TRUE(std::filesystem::exists(mdb)) << "the build made no tongue.mdb at " << mdb;
     TempDir dir;
     writeText(dir.path("text.txt"), c.text);
     const auto result = run("(" + tool("annotate --read-all --dict " + shellQuote(mdb)) + " < " +
