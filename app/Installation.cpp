@@ -35,18 +35,43 @@ QString Installation::dictionaryPath(const QString& programDir)
     return QDir(programDir).filePath(QStringLiteral("tongue.mdb"));
 }
 
-Installation::Pending Installation::startLoading(const QString& programDir, const QString& dictionaryCache)
+Installation::Pending::Pending(std::future<Loaded> loaded, std::thread loader)
+    : m_loaded(std::move(loaded)), m_loader(std::move(loader))
 {
-    return std::async(std::launch::async, [programDir, dictionaryCache] { return load(programDir, dictionaryCache); });
 }
 
-Installation::Loaded Installation::load(const QString& programDir, const QString& dictionaryCache)
+Installation::Pending::~Pending()
+{
+    if (m_loader.joinable())
+        m_loader.join();
+}
+
+Installation::Pending Installation::startLoading(const QString& programDir, const QString& dictionaryCache)
+{
+    std::promise<Loaded> promise;
+    std::future<Loaded> loaded = promise.get_future();
+    std::thread loader([promise = std::move(promise), programDir, dictionaryCache]() mutable {
+        Dictionary::CacheWrite later;
+        try {
+            promise.set_value(load(programDir, dictionaryCache, later));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+            return;
+        }
+        // The window is built meanwhile: the first start does not wait for the cache to reach the disk.
+        later();
+    });
+    return Pending(std::move(loaded), std::move(loader));
+}
+
+Installation::Loaded Installation::load(const QString& programDir, const QString& dictionaryCache,
+                                        Dictionary::CacheWrite& later)
 {
     Loaded loaded;
     loaded.settings = InstallationSettings::load(QDir(programDir).filePath(QStringLiteral("install.ini")));
     loaded.dictionary = Dictionary::load(QFile::encodeName(dictionaryPath(programDir)).toStdString(),
                                          loaded.settings.dictionaryPassword.toStdString(),
-                                         QFile::encodeName(dictionaryCache).toStdString());
+                                         QFile::encodeName(dictionaryCache).toStdString(), later);
     return loaded;
 }
 

@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class QWindow;
 
@@ -27,7 +28,20 @@ public:
         InstallationSettings settings;
         Dictionary dictionary;
     };
-    using Pending = std::future<Loaded>;
+    // The load under way: its result, and the thread that goes on to write the dictionary's
+    // cache once the result is handed over. Waits for that thread as it goes.
+    class Pending {
+    public:
+        Pending(std::future<Loaded> loaded, std::thread loader);
+        Pending(Pending&&) = default;
+        Pending& operator=(Pending&&) = delete;
+        ~Pending();
+        Loaded get() { return m_loaded.get(); }
+
+    private:
+        std::future<Loaded> m_loaded;
+        std::thread m_loader;
+    };
 
     static QString defaultProgramDir();
     // Where the program keeps the cache of the dictionary of a program folder: the user's
@@ -66,7 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static Loaded load(const QString& programDir, const QString& dictionaryCache);
+    static Loaded load(const QString& programDir, const QString& dictionaryCache, Dictionary::CacheWrite& later);
     static QString dictionaryPath(const QString& programDir);
 
     QString m_programDir;

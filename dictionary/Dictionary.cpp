@@ -29,6 +29,15 @@ Dictionary Dictionary::load(const std::string& path, const std::string& password
 
 Dictionary Dictionary::load(const std::string& path, const std::string& password, const std::string& cachePath)
 {
+    CacheWrite later;
+    Dictionary dictionary = load(path, password, cachePath, later);
+    later();
+    return dictionary;
+}
+
+Dictionary Dictionary::load(const std::string& path, const std::string& password, const std::string& cachePath,
+                            CacheWrite& later)
+{
     const auto identityOf = [&] {
         const jet::FileIdentity id = jet::checkFile(path, password);
         return std::to_string(id.device) + ' ' + std::to_string(id.inode) + ' ' + std::to_string(id.size) + ' ' +
@@ -41,8 +50,8 @@ Dictionary Dictionary::load(const std::string& path, const std::string& password
     }
     Dictionary dictionary = load(path, password);
     // Only a file that stayed the same during the read is worth remembering.
-    if (identityOf() == identity)
-        dictionary.writeCache(cachePath, path, identity);
+    if (!cachePath.empty() && identityOf() == identity)
+        later = {cachePath, dictionary.cacheBytes(path, identity)};
     return dictionary;
 }
 

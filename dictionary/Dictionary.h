@@ -60,6 +60,18 @@ public:
     // stale or damaged cache is rewritten after a full load; failing to write it is no error.
     static Dictionary load(const std::string& path, const std::string& password, const std::string& cachePath);
 
+    // A cache made but not yet written: start-up hands the dictionary over first and writes
+    // the cache afterwards, as replacing a file durably costs a few milliseconds.
+    struct CacheWrite {
+        std::string path;
+        std::string bytes;
+        // Writes the cache, if there is one to write; failing to write it is no error.
+        void operator()() const;
+    };
+    // The same as the load above, except that a cache to be rewritten is left in `later`.
+    static Dictionary load(const std::string& path, const std::string& password, const std::string& cachePath,
+                           CacheWrite& later);
+
     // Builds the index from rows in store order; rows without a syllable, or whose hz is not
     // exactly one character (a lookup could never find them), are skipped and counted.
     static Dictionary fromRows(const std::vector<DictionaryRow>& rows);
@@ -87,7 +99,7 @@ private:
     // The cache file's rows, when it was made from the file of this path and identity.
     static std::optional<Dictionary> fromCache(const std::string& cachePath, const std::string& path,
                                                const std::string& identity);
-    void writeCache(const std::string& cachePath, const std::string& path, const std::string& identity) const;
+    std::string cacheBytes(const std::string& path, const std::string& identity) const;
     // Groups the rows by character, keeping store order within each: a few flat arrays
     // instead of a container per character, so loading allocates almost nothing.
     void buildIndex(std::vector<PendingRow>& pending);

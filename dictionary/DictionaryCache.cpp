@@ -133,10 +133,8 @@ std::optional<Dictionary> Dictionary::fromCache(const std::string& cachePath, co
     return dictionary;
 }
 
-void Dictionary::writeCache(const std::string& cachePath, const std::string& path, const std::string& identity) const
+std::string Dictionary::cacheBytes(const std::string& path, const std::string& identity) const
 {
-    if (cachePath.empty())
-        return;
     std::string out(kMagic);
     putText(out, path);
     putText(out, identity);
@@ -150,11 +148,17 @@ void Dictionary::writeCache(const std::string& cachePath, const std::string& pat
             putText(out, m_readings[r]);
     }
     putChecksum(out, checksum(out));
+    return out;
+}
 
+void Dictionary::CacheWrite::operator()() const
+{
+    if (path.empty())
+        return;
     // Replaced whole, so that a reader never sees half a cache; the cache is the user's own.
-    makeFolderOf(cachePath);
+    makeFolderOf(path);
     try {
-        replaceFile(cachePath, out, 0600);
+        replaceFile(path, bytes, 0600);
     } catch (const FileError&) {
         // Without a cache the next start reads the dictionary file itself, only more slowly.
     }

@@ -33,4 +33,28 @@ TEST(Installation, AFolderWithoutItsFilesFailsWhenStartUpWaits)
     EXPECT_ANY_THROW(installation.finishLoading());
 }
 
+// The first start hands the dictionary over before its cache reaches the disk; the cache is
+// there once the installation is gone, and the next start reads it.
+TEST(Installation, WritesTheDictionaryCacheAfterHandingTheDictionaryOver)
+{
+    const QTemporaryDir cacheHome;
+    ASSERT_TRUE(cacheHome.isValid());
+    const QString programDir = Installation::defaultProgramDir();
+    const QString cache = cacheHome.filePath(QStringLiteral("voxlinga/tongue.cache"));
+    std::size_t characters = 0;
+    {
+        Installation first(Installation::startLoading(programDir, cache), programDir);
+        first.finishLoading();
+        characters = first.dictionary().characterCount();
+        ASSERT_GT(characters, 0u);
+    }
+    ASSERT_TRUE(QFile::exists(cache));
+    const qint64 written = QFile(cache).size();
+
+    Installation second(Installation::startLoading(programDir, cache), programDir);
+    second.finishLoading();
+    EXPECT_EQ(second.dictionary().characterCount(), characters);
+    EXPECT_EQ(QFile(cache).size(), written);
+}
+
 } // namespace
