@@ -129,6 +129,32 @@ QImage convertImage()
     return image;
 }
 
+// Where a loudspeaker's outline turns: its box (back, neck, mouth) across, and down the top
+// of its mouth, its box, and the bottom of its box and its mouth.
+struct LoudspeakerShape {
+    qreal back, neck, mouth;
+    qreal mouthTop, boxTop, boxBottom, mouthBottom;
+};
+
+// A loudspeaker, shaded from grey at its top to ink at its bottom.
+void drawLoudspeaker(QPainter& p, const LoudspeakerShape& shape)
+{
+    QPainterPath speaker;
+    speaker.moveTo(shape.back, shape.boxTop);
+    speaker.lineTo(shape.neck, shape.boxTop);
+    speaker.lineTo(shape.mouth, shape.mouthTop);
+    speaker.lineTo(shape.mouth, shape.mouthBottom);
+    speaker.lineTo(shape.neck, shape.boxBottom);
+    speaker.lineTo(shape.back, shape.boxBottom);
+    speaker.closeSubpath();
+    QLinearGradient body(0, shape.mouthTop, 0, shape.mouthBottom);
+    body.setColorAt(0, QColor(90, 90, 100));
+    body.setColorAt(1, kInk);
+    p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(body);
+    p.drawPath(speaker);
+}
+
 // Tool bar image 1: a loudspeaker with sound waves, for reading everything aloud.
 QImage readImage()
 {
@@ -137,20 +163,7 @@ QImage readImage()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QPainterPath speaker;
-    speaker.moveTo(3, 12);
-    speaker.lineTo(9, 12);
-    speaker.lineTo(16, 5);
-    speaker.lineTo(16, 27);
-    speaker.lineTo(9, 20);
-    speaker.lineTo(3, 20);
-    speaker.closeSubpath();
-    QLinearGradient body(0, 5, 0, 27);
-    body.setColorAt(0, QColor(90, 90, 100));
-    body.setColorAt(1, kInk);
-    p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(body);
-    p.drawPath(speaker);
+    drawLoudspeaker(p, {3, 9, 16, 5, 12, 20, 27});
 
     soundWaves(p, QPointF(16, 16), 5, 5, 3, 2.2, kCrimson, 100);
     return image;
@@ -164,20 +177,7 @@ QImage stopImage()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    QPainterPath speaker;
-    speaker.moveTo(2, 10);
-    speaker.lineTo(7, 10);
-    speaker.lineTo(13, 4);
-    speaker.lineTo(13, 24);
-    speaker.lineTo(7, 18);
-    speaker.lineTo(2, 18);
-    speaker.closeSubpath();
-    QLinearGradient body(0, 4, 0, 24);
-    body.setColorAt(0, QColor(90, 90, 100));
-    body.setColorAt(1, kInk);
-    p.setPen(QPen(kInk, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(body);
-    p.drawPath(speaker);
+    drawLoudspeaker(p, {2, 7, 13, 4, 10, 18, 24});
 
     // A red square with a white rim, as a player's stop key.
     QLinearGradient square(0, 13, 0, 31);
