@@ -294,9 +294,9 @@ std::pair<qsizetype, qsizetype> AnnotatedTextEdit::selectedRange() const
 
 QMimeData* AnnotatedTextEdit::createMimeDataFromSelection() const
 {
-    auto* data = new QMimeData;
-    data->setText(ParagraphCuts::withoutCuts(textCursor().selectedText()));
-    return data;
+    auto* mime = new QMimeData;
+    mime->setText(ParagraphCuts::withoutCuts(textCursor().selectedText()));
+    return mime;
 }
 
 void AnnotatedTextEdit::insertFromMimeData(const QMimeData* source)

@@ -146,6 +146,7 @@ private:
 
     PositionSettings m_positionSettings;
     ReadingSettings m_readingSettings; // the reading speed, in the same file
+    ViewSettings m_viewSettings;       // the boxes' text sizes, in the same file
     Installation m_installation;       // the dictionary and the words the conversions read
     // The conversion on screen, shared with the views, and what is read of it.
     ReadingSession m_session;
@@ -189,7 +190,6 @@ private:
     int m_practiceRow = -1;
     // The reading view's window, made when first opened and kept, hidden, when closed.
     QPointer<ReadingWindow> m_readingWindow;
-    ViewSettings m_viewSettings; // the boxes' text sizes, in the same file
 
     // How many changes the upper box had had when the large text converting now was taken.
     quint64 m_conversionChanges = 0;

@@ -85,9 +85,10 @@ TEST(MakerLinks, FeedbackMailOpensOnlyForAPlainAddress)
         EXPECT_EQ(isPlainMailAddress(QString::fromUtf8(address.address)), address.opens);
         EXPECT_EQ(reason.isEmpty(), address.opens);
         ASSERT_EQ(caught.links.size(), address.opens ? 1U : 0U);
-        if (address.opens)
+        if (address.opens) {
             EXPECT_EQ(QString::fromStdString(caught.links.front()),
                       QUrl::fromEncoded(feedbackMailLink(QString::fromUtf8(address.address)).toUtf8()).toString());
+        }
     }
 }
 

@@ -37,8 +37,8 @@ TEST_P(StatusPanelHit, FindsThePanelUnderX)
 INSTANTIATE_TEST_SUITE_P(Panels, StatusPanelHit,
                          ::testing::Values(PanelCase{-1, -1}, PanelCase{0, 0}, PanelCase{234, 0}, PanelCase{235, 1},
                                            PanelCase{389, 1}, PanelCase{390, 2}, PanelCase{576, 2}, PanelCase{900, 2}),
-                         [](const ::testing::TestParamInfo<PanelCase>& info) {
-                             const int x = info.param.x;
+                         [](const ::testing::TestParamInfo<PanelCase>& testCase) {
+                             const int x = testCase.param.x;
                              return (x < 0 ? "XMinus" + std::to_string(-x) : "X" + std::to_string(x));
                          });
 

@@ -169,9 +169,9 @@ std::vector<Contour> readContours(const std::string& path)
         c.tone = c.name.back() - '0';
         // Praat writes "--undefined--" where a fifth has no voiced frame.
         const auto num = [](const std::string& s) {
-            char* end = nullptr;
-            const double v = std::strtod(s.c_str(), &end);
-            return end == s.c_str() ? NAN : v;
+            char* parsedEnd = nullptr;
+            const double v = std::strtod(s.c_str(), &parsedEnd);
+            return parsedEnd == s.c_str() ? NAN : v;
         };
         c.start = num(start);
         c.mid = num(mid);

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {"中(zung1)", "\xF0\xA0\x80\x80(haa1)", "文(man4)"}},
                       Case{"SimplifiedCharacterIsAKeyLikeAnyOther", "们", "们(mun4)", {"mun4"}, {"们(mun4)"}},
                       Case{"UnknownCharactersLeaveNoTrace", "在此", "", kNone, kNone}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& testCase) { return std::string(testCase.param.name); });
 
 // Characters read in their words. The readings are those of the dictionary's data for
 // these words; the fixture holds each character's readings in the shipped order, main first.
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ContextCase{"CharacterBeyondTheCodePage",
                                   "\xF0\xA1\x83\x89銀行\xF0\xA1\x83\x89",
                                   {"gaa3", "ngan4", "hong4", "gaa3"}}),
-    [](const ::testing::TestParamInfo<ContextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ContextCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(ReadingInContext, MarksTheButtonOfTheReadingSpokenAndKeepsEveryReadingInStoreOrder)
 {

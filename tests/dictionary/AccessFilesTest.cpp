@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AccessRefusalCase{"Access2000AsDictionary", "jet4-password.mdb", "password", "it has no table yy"},
                     AccessRefusalCase{"NoPasswordAsDictionary", "jet4-no-password.mdb", "739", "it has no table yy"},
                     AccessRefusalCase{"EmptyDatabase", "jet4-empty.mdb", "739", "it has no table yy"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace voxlinga::test

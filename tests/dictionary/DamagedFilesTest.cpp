@@ -113,7 +113,7 @@ TEST_P(DamagedCopies, LoadOrThrowDictionaryError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, DamagedCopies, testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace voxlinga::test

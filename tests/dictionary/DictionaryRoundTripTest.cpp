@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{
             "ThirtyThousandRows", manyRows(30000), 9000, 310, {{U'\u4e01', {"baa1", "hou2", "maan6", "gwong1"}}}},
         RoundTripCase{"HundredThousandRows", manyRows(100000), 9000, 1031, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DictionaryFile, WritingReplacesTheFileAndLeavesNothingElse)
 {
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {},
                                    "abcdefghijklmnopqrstu",
                                    "the database password is longer than 20 characters"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct PasswordCase {
     const char* name;
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // As with Jet, a database without a password opens whatever is given.
                     PasswordCase{"NoneWrittenAnyGiven", "", "739", true},
                     PasswordCase{"NoneWrittenNoneGiven", "", "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace voxlinga::test

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "739", "it is not a regular file"},
         FailureCase{"LinkToDevZero",
                     [](TempDir& d) {
-                        ::symlink("/dev/zero", d.path("tongue.mdb").c_str());
+                        EXPECT_EQ(::symlink("/dev/zero", d.path("tongue.mdb").c_str()), 0);
                         return d.path("tongue.mdb");
                     },
                     "739", "it is not a regular file"},
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CutInsideAPage",
                     [](TempDir& d) { return writePatched(d, [](Bytes& b) { b.resize(b.size() - 100); }); }, "739",
                     "the file is damaged (its length is not a whole number of pages)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- A dictionary that is damaged but still opens -------------------------------------
 
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "table yy has no row with a character and its syllable"},
         DamagedCase{"EmptyTable", [](Bytes& b) { b = writeDictionary({}, "739", 46371.5); },
                     "table yy has no row with a character and its syllable"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // ---- A dictionary whose words alone are damaged --------------------------------------
 
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"FrequencyNoLongerANumber", [](Bytes& b) { spoilFrequency(b, 42); },
                     "the file is damaged (row 43 of table cy is not a word with one syllable per character and a "
                     "frequency; 1 such rows in all)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Each table read is held to what the file says of it: a second table as much as yy.
 TEST(DamagedDictionary, ASecondTableIsCheckedWhenItIsRead)

@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, AccessTable,
                          testing::Values(AccessTableCase{"Access2000Password", "jet4-password.mdb", "password"},
                                          AccessTableCase{"Access2003Password", "jet4-2003-password.mdb", "password"},
                                          AccessTableCase{"NoPasswordAnyGiven", "jet4-no-password.mdb", "739"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct AccessRefusalCase {
     const char* name;
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccessRefusalCase{"EmptyDatabaseTable1", "jet4-empty.mdb", "739", "it has no table Table1"},
         AccessRefusalCase{"Jet3", "jet3-types.mdb", "",
                           "it is a Jet 3 (Access 97) database; a Jet 4 (Access 2000-2003) database is needed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MissingTable, IsAnErrorOfItsOwn)
 {

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, AccessHeader,
                              AccessHeaderCase{"Access2003Password", "jet4-2003-password.mdb", 1, u"password", NAN},
                              AccessHeaderCase{"NoPassword", "jet4-no-password.mdb", 1, u"", NAN},
                              AccessHeaderCase{"Jet3", "jet3-types.mdb", 0, u"", NAN}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct WrittenHeaderCase {
     const char* name;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Passwords, WrittenHeader,
                                          WrittenHeaderCase{"TwentyCharacters", u"abcdefghijklmnopqrst", 36526.5},
                                          WrittenHeaderCase{"NonAscii", u"\u5bc6\u78bc\u00e4", 44568.67692},
                                          WrittenHeaderCase{"DateBeforeEpoch", u"pw", -3.75}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(WrittenHeaderBytes, PasswordFieldIsMaskedByTheRc4StreamAndTheDate)
 {
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadHeaderCase{"SignatureChanged", 4096, 5, 0x20, jet::HeaderProblem::NotJet},
                     // 46371.25 is 0x40E6A468...; these flips turn its exponent to all ones (NaN).
                     BadHeaderCase{"CreationDateUnreadable", 4096, 0x78, 0x3F10, jet::HeaderProblem::UnreadableDate}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace voxlinga::test

@@ -101,8 +101,9 @@ TEST(ReadingText, ChangedToneIsARiseOrHighLevelOfTheSameSyllable)
     for (const Case& c : cases) {
         const auto base = changedToneBase(QString::fromLatin1(c.inContext), QString::fromLatin1(c.main));
         EXPECT_EQ(base.has_value(), c.changed) << c.inContext << " / " << c.main;
-        if (c.changed)
+        if (c.changed) {
             EXPECT_EQ(*base, QString::fromLatin1(c.main));
+        }
     }
     const auto text = readingOf(QStringLiteral("仔女巴士好"));
     EXPECT_FALSE(text->changedToneBase(0)); // 仔

@@ -47,7 +47,7 @@ constexpr double kNone[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 TEST(ToneColours, LegibleOnTheirBackgroundAndToldApart)
 {
-    for (const auto [background, paper] :
+    for (const auto& [background, paper] :
          {std::pair{Background::Light, QColor(Qt::white)}, std::pair{Background::Dark, QColor(Qt::black)}}) {
         for (int tone = 1; tone <= 6; ++tone)
             EXPECT_GE(contrast(toneColour(tone, background), paper), 4.5) << "tone " << tone;

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ReadingPaceLength,
                                          LengthCase{"Citation", 800, 0.428, 0.432},
                                          // Sped up no more than 3 times after its onset.
                                          LengthCase{"Drawn", 1600, 0.600, 0.620}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct ToneCase {
     const char* name;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Tones, ReadingPaceTone,
                                          ToneCase{"Falling", 200, 110, kBankFormat},
                                          ToneCase{"Rising", 120, 210, kBankFormat},
                                          ToneCase{"SixteenBitStereo", 180, 130, AudioFormat{22050, 2, 16}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct SlowCase {
     const char* name;
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SlowPaceLength,
                                          SlowCase{"BetweenThePaces", 600, 0.643, 0.647},
                                          SlowCase{"Citation", 800, 0.643, 0.647},
                                          SlowCase{"Drawn", 1600, 0.900, 0.930}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class SlowPaceTone : public ::testing::TestWithParam<ToneCase> {};
 
@@ -214,6 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Tones, SlowPaceTone,
                                          ToneCase{"Falling", 200, 110, kBankFormat},
                                          ToneCase{"Rising", 120, 210, kBankFormat},
                                          ToneCase{"SixteenBitStereo", 180, 130, AudioFormat{22050, 2, 16}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

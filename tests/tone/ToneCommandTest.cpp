@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Voices, SpeakerInAnyVoice,
                                            Voice{"SevenSemitonesUp", 700, {"-r", "11025", "-b", "8", "-c", "2"}},
                                            // A deeper man's voice at CD rate.
                                            Voice{"FourSemitonesDown", -400, {"-r", "44100", "-b", "16", "-c", "2"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ToneCommand, WithoutReferencesTheFilesTogetherSetTheRange)
 {

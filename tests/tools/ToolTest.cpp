@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Cannot read {GOOD}: the database password is wrong"},
         BadUseCase{"CheckNotADatabase", "\xe4\xb8\x87\tmaan6\n", "check --password 739 {SRC}",
                    "Cannot read {SRC}: the file is too short to be an Access database"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A byte-order mark starting a source, a words or a characters file, is dropped; anywhere
 // else it is part of a line.
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(ToFullDevice, ToolOutputLost,
                                          OutputCase{"ReadAll", "annotate --read-all --password 739 --dict {GOOD}"},
                                          OutputCase{"Help", "--help"}, OutputCase{"CommandHelp", "build --help"},
                                          OutputCase{"HelpCommand", "help check"}, OutputCase{"Version", "--version"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The dictionary the build makes from dictionary/data/yy.tsv and cy.tsv, with the installation's password.
 TEST(ShippedDictionary, LoadsWithTheInstallationPasswordAndHoldsEverySourceLine)
@@ -430,14 +430,14 @@ INSTANTIATE_TEST_SUITE_P(Phrases, ShippedReadAll,
                                          ReadAllCase{"WordBrokenByALineBreak", "銀\n行", "ngan4 hang4"},
                                          ReadAllCase{"ParticlesBeyondTheCodePage", "係㗎𡃉", "hai6 gaa3 gaa3"},
                                          ReadAllCase{"LiftAndThis", "𨋢𠵱家", "lip1 ji1 gaa1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Particles that the sources spell with a bare "a" are read in their standard spelling.
 INSTANTIATE_TEST_SUITE_P(Particles, ShippedReadAll,
                          testing::Values(ReadAllCase{"Done", "食飯嘞", "sik6 faan6 laak3"},
                                          ReadAllCase{"Question", "得閒嗎", "dak1 haan4 maa3"},
                                          ReadAllCase{"ChangeOfState", "係咪嚹", "hai6 mai6 laa4"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace voxlinga::test

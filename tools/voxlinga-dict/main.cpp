@@ -135,9 +135,9 @@ void readSource(const std::string& path, Source& source)
             if (frequency.empty() || frequency.find_first_not_of("0123456789") != std::string::npos)
                 throw UsageError(where + quotedForMessage(frequency) + " is not a frequency (a whole number)");
             // The program takes a repeated word for damage.
-            const auto [first, isNew] = source.wordPlaces.try_emplace(fields[0], where.substr(0, where.size() - 2));
+            const auto [earlier, isNew] = source.wordPlaces.try_emplace(fields[0], where.substr(0, where.size() - 2));
             if (!isNew)
-                throw UsageError(where + quotedForMessage(fields[0]) + " is listed already, on " + first->second);
+                throw UsageError(where + quotedForMessage(fields[0]) + " is listed already, on " + earlier->second);
             source.words.push_back({fields[0], fields[1], frequency});
             continue;
         }
