@@ -275,17 +275,7 @@ void MainWindow::addRomanisationMenu(QMenu* functions)
 
 void MainWindow::chooseRomanisation(Romanisation system, bool keep)
 {
-    // Jyutping is the dictionary's own spelling: shown as it is stored, byte for byte.
-    Spelling spelling;
-    if (system != Romanisation::Jyutping) {
-        spelling = [system](const QString& syllable) {
-            try {
-                return romanise(syllable, system);
-            } catch (const std::invalid_argument&) {
-                return syllable; // a syllable the table lacks is shown as the dictionary has it
-            }
-        };
-    }
+    const Spelling spelling = spellingFor(system);
     m_romanisation = system;
     m_session.setSpelling(spelling);
     m_pronunciationList->pronunciationModel()->setSpelling(spelling);
