@@ -160,8 +160,7 @@ QMenu* addLanguageMenu(QMenu* menu, const QString& settingsPath, QWidget* window
             try {
                 LanguageSettings(settingsPath).writeLanguage(languageCode(choice.language));
             } catch (const std::exception& error) {
-                showMessage(window, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                                     withClosingFullStop(QString::fromUtf8(error.what()))});
+                showWarning(window, error);
                 return;
             }
             showMessage(window, {QMessageBox::Information, QCoreApplication::applicationName(),

@@ -285,8 +285,7 @@ void MainWindow::chooseRomanisation(Romanisation system, bool keep)
     try {
         m_readingSettings.writeRomanisation(keyOf(system));
     } catch (const std::exception& error) {
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 
@@ -416,8 +415,7 @@ void MainWindow::makeZoomable(QPlainTextEdit* box, ViewSettings::TextPlace place
             m_viewSettings.writeTextSize(place, pixels);
         } catch (const std::exception& error) {
             // The size still applies until the program ends.
-            showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                               withClosingFullStop(QString::fromUtf8(error.what()))});
+            showWarning(this, error);
         }
     });
     if (const auto pixels = m_viewSettings.readTextSize(place))
