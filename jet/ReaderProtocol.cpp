@@ -6,6 +6,12 @@
 
 namespace voxlinga::jet {
 
+namespace {
+
+constexpr std::size_t kMaxColumns = 255;
+
+} // namespace
+
 void ReportWriter::count(std::size_t n)
 {
     put(static_cast<std::uint8_t>(n));
@@ -103,11 +109,14 @@ ReportParser::Step ReportParser::frame(std::size_t& pos)
         std::size_t count = 0;
         if (!number(pos, count))
             return Step::NeedMore;
+        // Checked before anything is made for them: a Jet table has at most 255 columns.
+        if (count == 0 || count > kMaxColumns || (!m_askedColumns.empty() && count != m_askedColumns.size()))
+            return Step::Bad;
         std::vector<std::string> names(count);
         for (auto& name : names)
             if (!text(pos, name))
                 return Step::NeedMore;
-        if (names.empty() || (!m_askedColumns.empty() && names != m_askedColumns))
+        if (!m_askedColumns.empty() && names != m_askedColumns)
             return Step::Bad;
         m_columns = std::move(names);
         m_haveColumns = true;
