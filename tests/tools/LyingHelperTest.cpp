@@ -28,10 +28,12 @@ TEST_P(LyingHelper, EndsTheReadAsDamagedAndEndsTheHelper)
     fs::copy_file(VOXLINGA_LYING_HELPER, dir.path(jet::kReaderHelperName));
     const auto pidFile = dir.path("helper.pid");
 
+    // A cache folder of its own, so every read goes to the helper.
     const auto started = std::chrono::steady_clock::now();
     const auto result =
-        run("VOXLINGA_LYING_MODE=" + std::string(GetParam()) + " VOXLINGA_LYING_PID_FILE=" + shellQuote(pidFile) + " " +
-            shellQuote(dir.path("voxlinga-dict")) + " check --password 739 " + shellQuote(mdb));
+        run("XDG_CACHE_HOME=" + shellQuote(dir.path("cache")) + " VOXLINGA_LYING_MODE=" + std::string(GetParam()) +
+            " VOXLINGA_LYING_PID_FILE=" + shellQuote(pidFile) + " " + shellQuote(dir.path("voxlinga-dict")) +
+            " check --password 739 " + shellQuote(mdb));
     const auto took = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result.status, 2) << result.err; // as for every DictionaryError
