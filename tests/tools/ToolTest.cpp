@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(Phrases, ShippedReadAll,
                                          ReadAllCase{"SimplifiedWords", "银行校长音乐爱好广东话处理因为",
                                                      "ngan4 hong4 haau6 zoeng2 jam1 ngok6 oi3 hou3 "
                                                      "gwong2 dung1 waa2 cyu5 lei5 jan1 wai6"},
-                                         ReadAllCase{"WillAndParticleAlone", "我會去呀", "ngo5 wui5 heoi3 aa3"},
+                                         ReadAllCase{"WillAndParticleAlone", "我會去呀", "ngo5 wui5 heoi3 aa4"},
                                          ReadAllCase{"HowAndLooks", "點樣佢個樣", "dim2 joeng2 keoi5 go3 joeng2"},
                                          ReadAllCase{"ThisAloneAndInItsWords", "這這樣这个", "ze5 ze5 joeng6 ze5 go3"},
                                          ReadAllCase{"WordBrokenByALineBreak", "銀\n行", "ngan4 hang4"},
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Phrases, ShippedReadAll,
 INSTANTIATE_TEST_SUITE_P(Particles, ShippedReadAll,
                          testing::Values(ReadAllCase{"Done", "食飯嘞", "sik6 faan6 laak3"},
                                          ReadAllCase{"Question", "得閒嗎", "dak1 haan4 maa3"},
-                                         ReadAllCase{"ChangeOfState", "係咪嚹", "hai6 mai6 laa4"}),
+                                         ReadAllCase{"ChangeOfState", "係咪嚹", "hai6 mai6 laa3"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

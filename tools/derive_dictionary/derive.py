@@ -62,9 +62,6 @@ MAIN_OVERRIDES = {
     # Alone it is nearly always the auxiliary "will, can" (我會去), wui5; the
     # words that give wui6 (會議, 社會) are read as words.
     "會": "wui5",
-    # Alone it is nearly always the sentence-final particle, aa3 in everyday
-    # speech (點係呀 has it); the chars table records only the exclamation aa4.
-    "呀": "aa3",
     # Alone it is the colloquial "way, look" (咁樣, 咩樣, 個樣), joeng2; the
     # written joeng6 comes with its words (一樣, 這樣, 樣本).
     "樣": "joeng2",
@@ -73,6 +70,17 @@ MAIN_OVERRIDES = {
     # the words table lists 這個, 這樣, 這些 with each of ze2, ze3 and ze5.
     "這": "ze5",
 }
+
+# Words whose syllables the words table gives for a rarer sense than the one
+# the corpus counts, each with the reason.
+WORD_OVERRIDES = {
+    # The noun "metropolis" (dou1 wui6) is rare; the corpus counts the adverb
+    # "also, all" before the auxiliary "will" (佢哋都會去), which is wui5.
+    "都會": ("dou1", "wui5"),
+}
+
+# The negations of an A-not-A question (會唔會, 好不好).
+NEGATIONS = "唔不"
 
 # Overridden main readings that also decide between a word's listed variants.
 OVERRIDES_IN_WORDS = {"這"}
@@ -92,6 +100,13 @@ UNWEIGHTED = 100.0
 # read-all and the buttons then play the standard syllable.
 BARE_FINAL = "a"
 STANDARD_FINALS = ("aa", "aak", "ak")
+
+# The sentence particles of Cantonese as they are commonly written (Matthews
+# and Yip, Cantonese: A Comprehensive Grammar, chapter 18).  A particle stands
+# alone at the end of a clause, where no word of the words table reaches it,
+# and there it is said as the words that end with it spell it: that reading
+# is its main one (particle_first).
+SENTENCE_PARTICLES = "啊呀吖喇啦嚹囉囖嗎嘛咩呢喎㗎𡃉嘞啫唧咋嘅噃咯喔哦咧"
 
 
 class Log:
@@ -232,6 +247,23 @@ def opencc_convert(texts, config):
     return out[:len(texts)]
 
 
+def a_not_a(word, codes):
+    """A word's syllables with each A-not-A question said with one verb twice.
+
+    In 會唔會 or 合唔合格 the verb is repeated around its negation (Matthews and
+    Yip, section 17.2: of a two-syllable verb only the first syllable is); the
+    copy after the negation is the verb itself, and the one before it is said
+    the same, unless it differs from it only by a changed tone (耐唔耐 noi6 m4
+    noi2, a word of its own).
+    """
+    codes = list(codes)
+    for i in range(len(word) - 2):
+        if (word[i + 1] in NEGATIONS and word[i] == word[i + 2] and codes[i] != codes[i + 2]
+                and not is_changed_tone(codes[i + 2], codes[i])):
+            codes[i] = codes[i + 2]
+    return tuple(codes)
+
+
 def word_table(words, chars, own, essay, configs):
     """word -> (syllables, frequency): every word once, its other script's forms too.
 
@@ -241,7 +273,8 @@ def word_table(words, chars, own, essay, configs):
     """
     table = {}
     for word, variants in words.items():
-        table[word] = (choose_word_reading(word, variants, chars, own), essay.get(word, 0))
+        codes = WORD_OVERRIDES.get(word) or choose_word_reading(word, variants, chars, own)
+        table[word] = (a_not_a(word, codes), essay.get(word, 0))
     listed = sorted(table)
     forms = defaultdict(list)
     for config in configs:
@@ -450,9 +483,31 @@ def derive(files, log):
                 gained[char][code] += n + 1
     for char, codes in gained.items():
         result[char] += sorted(codes, key=lambda code: (-codes[code], code))
+    for char in SENTENCE_PARTICLES:
+        if char in result:
+            result[char] = particle_first(char, result[char], words)
     for char in result:
         result[char] = put_first(char, result[char])
     return result, borrowed, words
+
+
+def particle_first(char, readings, words):
+    """A sentence particle's readings, the one said at the end of a clause first.
+
+    That is the reading the particle takes in the most words that are another
+    word followed by the particle (咩嘢唧, not the sound word 咕唧); a tie keeps
+    the order.  An l- reading ranked after the same syllable with n- (呢
+    ne1, le1) is the n-/l- merger of many speakers, not a reading of its own,
+    and does not count.
+    """
+    ends = defaultdict(int)
+    for word, (codes, _) in words.items():
+        if word[-1] == char and word[:-1] in words:
+            ends[codes[-1]] += 1
+    merged = {code for code in readings
+              if code.startswith("l") and "n" + code[1:] in readings[:readings.index(code)]}
+    best = max(readings, key=lambda code: (code not in merged and ends[code], -readings.index(code)))
+    return [best] + [code for code in readings if code != best]
 
 
 def write_atomically(path, lines):
