@@ -79,6 +79,14 @@ WORD_OVERRIDES = {
     "都會": ("dou1", "wui5"),
 }
 
+# Characters that write the same word as another one.  咁 is written for gam3
+# "so, to such a degree" and for gam2 "like this, in this way", which 噉 also
+# writes (Unihan gives both characters gam2 and that sense); the words table
+# spells the words of gam2 with 噉 and copies them to 咁 with gam3 (咁樣 gam3
+# joeng6 beside 噉樣 gam2 joeng2).  A word written with 咁 then reads as its
+# spelling with 噉 when the corpus uses that more (twin_spelling).
+TWIN_SPELLINGS = {"咁": "噉"}
+
 # The negations of an A-not-A question (會唔會, 好不好).
 NEGATIONS = "唔不"
 
@@ -264,6 +272,22 @@ def a_not_a(word, codes):
     return tuple(codes)
 
 
+def twin_spelling(word, table, own):
+    """A word's syllables, those of its spelling with the other character of a pair.
+
+    table: word -> (syllables, frequency).  When the word is also listed written
+    with the twin of TWIN_SPELLINGS, used more in the corpus, and that spelling
+    gives the character one of its own readings, it reads as that spelling.
+    """
+    codes, freq = table[word]
+    for char, twin in TWIN_SPELLINGS.items():
+        other = table.get(word.replace(char, twin))
+        if (char in word and other and other[1] > freq
+                and all(code in own.get(char, []) for c, code in zip(word, other[0]) if c == char)):
+            codes = other[0]
+    return codes
+
+
 def word_table(words, chars, own, essay, configs):
     """word -> (syllables, frequency): every word once, its other script's forms too.
 
@@ -275,6 +299,8 @@ def word_table(words, chars, own, essay, configs):
     for word, variants in words.items():
         codes = WORD_OVERRIDES.get(word) or choose_word_reading(word, variants, chars, own)
         table[word] = (a_not_a(word, codes), essay.get(word, 0))
+    for word in table:
+        table[word] = (twin_spelling(word, table, own), table[word][1])
     listed = sorted(table)
     forms = defaultdict(list)
     for config in configs:
