@@ -439,22 +439,26 @@ INSTANTIATE_TEST_SUITE_P(Particles, ShippedReadAll,
                                          ReadAllCase{"ChangeOfState", "係咪嚹", "hai6 mai6 laa3"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// What speech says: particles at a clause end, A-not-A questions, the auxiliary "will"; and the written words
-// that keep their own readings beside them.
-INSTANTIATE_TEST_SUITE_P(Speech, ShippedReadAll,
-                         testing::Values(ReadAllCase{"ParticleOfAQuestion", "你食咗飯未呀",
-                                                     "nei5 sik6 zo2 faan6 mei6 aa4"},
-                                         ReadAllCase{"ParticleOnly", "係唧", "hai6 zek1"},
-                                         ReadAllCase{"ParticleObviousness", "得閒就去囉", "dak1 haan4 zau6 heoi3 lo1"},
-                                         ReadAllCase{"WillOrNot", "佢會唔會嚟", "keoi5 wui5 m4 wui5 lai4"},
-                                         ReadAllCase{"PassOrNot", "合唔合格", "hap6 m4 hap6 gaak3"},
-                                         ReadAllCase{"CanWalkOrNot", "行唔行得", "haang4 m4 haang4 dak1"},
-                                         ReadAllCase{"AlsoWill", "我哋都會去", "ngo5 dei6 dou1 wui5 heoi3"},
-                                         ReadAllCase{"OnceInAWhileKeepsItsChangedTone", "耐唔耐", "noi6 m4 noi2"},
-                                         ReadAllCase{"MorphineIsWritten", "嗎啡", "maa1 fe1"},
-                                         ReadAllCase{"MeetingIsWritten", "首都會議", "sau2 dou1 wui6 ji5"},
-                                         ReadAllCase{"SocietyIsWritten", "社會", "se5 wui2"}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+// What speech says: particles at a clause end, A-not-A questions, the auxiliary "will", a classifier after a
+// numeral; and the written words that keep their own readings beside them.
+INSTANTIATE_TEST_SUITE_P(
+    Speech, ShippedReadAll,
+    testing::Values(ReadAllCase{"ParticleOfAQuestion", "你食咗飯未呀", "nei5 sik6 zo2 faan6 mei6 aa4"},
+                    ReadAllCase{"ParticleOnly", "係唧", "hai6 zek1"},
+                    ReadAllCase{"ParticleObviousness", "得閒就去囉", "dak1 haan4 zau6 heoi3 lo1"},
+                    ReadAllCase{"WillOrNot", "佢會唔會嚟", "keoi5 wui5 m4 wui5 lai4"},
+                    ReadAllCase{"PassOrNot", "合唔合格", "hap6 m4 hap6 gaak3"},
+                    ReadAllCase{"CanWalkOrNot", "行唔行得", "haang4 m4 haang4 dak1"},
+                    ReadAllCase{"AlsoWill", "我哋都會去", "ngo5 dei6 dou1 wui5 heoi3"},
+                    ReadAllCase{"OnceInAWhileKeepsItsChangedTone", "耐唔耐", "noi6 m4 noi2"},
+                    ReadAllCase{"MorphineIsWritten", "嗎啡", "maa1 fe1"},
+                    ReadAllCase{"MeetingIsWritten", "首都會議", "sau2 dou1 wui6 ji5"},
+                    ReadAllCase{"SocietyIsWritten", "社會", "se5 wui2"},
+                    ReadAllCase{"SecondRow", "第二行", "dai6 ji6 hong4"}, ReadAllCase{"EachLine", "每行", "mui5 hong4"},
+                    ReadAllCase{"LineThreeInDigits", "第 3 行", "dai6 hong4"},
+                    ReadAllCase{"AGroupIsAWord", "一行人", "jat1 hang4 jan4"},
+                    ReadAllCase{"RowOnlyAfterANumeral", "行第二", "hang4 dai6 ji6"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace voxlinga::test

@@ -110,7 +110,7 @@ BARE_FINAL = "a"
 STANDARD_FINALS = ("aa", "aak", "ak")
 
 # The sentence particles of Cantonese as they are commonly written (Matthews
-# and Yip, Cantonese: A Comprehensive Grammar, chapter 18).  A particle stands
+# and Yip, Cantonese: A Comprehensive Grammar, on sentence particles).  A particle stands
 # alone at the end of a clause, where no word of the words table reaches it,
 # and there it is said as the words that end with it spell it: that reading
 # is its main one (particle_first).
@@ -259,7 +259,7 @@ def a_not_a(word, codes):
     """A word's syllables with each A-not-A question said with one verb twice.
 
     In 會唔會 or 合唔合格 the verb is repeated around its negation (Matthews and
-    Yip, section 17.2: of a two-syllable verb only the first syllable is); the
+    Yip on A-not-A questions: of a two-syllable verb only the first syllable is); the
     copy after the negation is the verb itself, and the one before it is said
     the same, unless it differs from it only by a changed tone (耐唔耐 noi6 m4
     noi2, a word of its own).
