@@ -205,7 +205,10 @@ class SpokenRules(unittest.TestCase):
         ]
         for name, char, readings, expected in cases:
             with self.subTest(name):
-                self.assertEqual(derive.particle_first(char, readings, words), expected)
+                self.assertEqual(derive.particle_first(char, readings, words, None), expected)
+        # Without words, Unihan's reading decides; against words, it does not.
+        self.assertEqual(derive.particle_first("囖", ["lo4", "lo1"], words, "lo1"), ["lo1", "lo4"])
+        self.assertEqual(derive.particle_first("嗎", ["maa1", "maa3"], words, "maa1"), ["maa3", "maa1"])
 
     def test_an_a_not_a_question_says_the_verb_the_same_twice(self):
         cases = [

@@ -445,6 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
     Speech, ShippedReadAll,
     testing::Values(ReadAllCase{"ParticleOfAQuestion", "你食咗飯未呀", "nei5 sik6 zo2 faan6 mei6 aa4"},
                     ReadAllCase{"ParticleOnly", "係唧", "hai6 zek1"},
+                    ReadAllCase{"ParticleObviousnessInItsOtherSpelling", "係囖", "hai6 lo1"},
                     ReadAllCase{"ParticleObviousness", "得閒就去囉", "dak1 haan4 zau6 heoi3 lo1"},
                     ReadAllCase{"WillOrNot", "佢會唔會嚟", "keoi5 wui5 m4 wui5 lai4"},
                     ReadAllCase{"PassOrNot", "合唔合格", "hap6 m4 hap6 gaak3"},

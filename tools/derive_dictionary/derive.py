@@ -511,18 +511,20 @@ def derive(files, log):
         result[char] += sorted(codes, key=lambda code: (-codes[code], code))
     for char in SENTENCE_PARTICLES:
         if char in result:
-            result[char] = particle_first(char, result[char], words)
+            basic = next((code for code in unihan.get(char, []) if is_syllable(code)), None)
+            result[char] = particle_first(char, result[char], words, basic)
     for char in result:
         result[char] = put_first(char, result[char])
     return result, borrowed, words
 
 
-def particle_first(char, readings, words):
+def particle_first(char, readings, words, basic=None):
     """A sentence particle's readings, the one said at the end of a clause first.
 
     That is the reading the particle takes in the most words that are another
     word followed by the particle (咩嘢唧, not the sound word 咕唧); a tie keeps
-    the order.  An l- reading ranked after the same syllable with n- (呢
+    the order.  Where no such word gives one, it is basic, the reading Unihan
+    gives the character, when that is one of its readings.  An l- reading ranked after the same syllable with n- (呢
     ne1, le1) is the n-/l- merger of many speakers, not a reading of its own,
     and does not count.
     """
@@ -532,6 +534,8 @@ def particle_first(char, readings, words):
             ends[codes[-1]] += 1
     merged = {code for code in readings
               if code.startswith("l") and "n" + code[1:] in readings[:readings.index(code)]}
+    if not any(ends[code] for code in readings) and basic in readings:
+        return [basic] + [code for code in readings if code != basic]
     best = max(readings, key=lambda code: (code not in merged and ends[code], -readings.index(code)))
     return [best] + [code for code in readings if code != best]
 
