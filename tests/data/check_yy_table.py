@@ -43,6 +43,10 @@ MAIN_READINGS = [
     ("will", "會", "wui5"), ("way", "樣", "joeng2"),
     ("this", "這", "ze5"),
     ("zero", "〇", "ling4"),
+    # Sentence particles alone say what they say at a clause end.
+    ("particle question", "呀", "aa4"), ("particle obviousness", "囖", "lo1"),
+    ("particle only", "唧", "zek1"), ("particle question or topic", "呢", "ne1"),
+    ("particle question simplified", "吗", "maa3"),
     # Simplified forms read like the traditional form they stand for.
     ("long simplified", "长", "coeng4"), ("for simplified", "为", "wai4"),
     ("book simplified", "书", "syu1"), ("happy simplified", "乐", "lok6"),

@@ -509,7 +509,10 @@ def derive(files, log):
                 gained[char][code] += n + 1
     for char, codes in gained.items():
         result[char] += sorted(codes, key=lambda code: (-codes[code], code))
-    for char in SENTENCE_PARTICLES:
+    # A particle's simplified form (吗, 啰) is the same particle: it reads like it.
+    particles = set(SENTENCE_PARTICLES)
+    simplified = {c: fs for c, fs in trad.items() if set(fs) & particles and c in result}
+    for char in sorted(particles | set(simplified)):
         if char in result:
             basic = next((code for code in unihan.get(char, []) if is_syllable(code)), None)
             result[char] = particle_first(char, result[char], words, basic)
