@@ -1,5 +1,9 @@
 #include "ExportCommand.h"
 
+#include "AnkiPackage.h"
+#include "SoundBank.h"
+#include "StudyWords.h"
+
 #include "Conversion.h"
 #include "Fonts.h"
 #include "HtmlExport.h"
@@ -33,6 +37,20 @@ void ensureFonts()
     installFontSubstitutions();
 }
 
+// Each syllable in the chosen system; one the system cannot write stays in Jyutping.
+Spelling spellingIn(std::optional<Romanisation> romanisation)
+{
+    if (!romanisation || *romanisation == Romanisation::Jyutping)
+        return {};
+    return [system = *romanisation](const QString& syllable) {
+        try {
+            return romanise(syllable, system);
+        } catch (const std::invalid_argument&) {
+            return syllable;
+        }
+    };
+}
+
 } // namespace
 
 std::string exportReading(const std::string& text, const Dictionary& dictionary, const Words& words,
@@ -40,16 +58,7 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
 {
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const ReadingText reading(input, convertText(input, dictionary, words).result);
-    Spelling spelling;
-    if (romanisation && *romanisation != Romanisation::Jyutping) {
-        spelling = [system = *romanisation](const QString& syllable) {
-            try {
-                return romanise(syllable, system);
-            } catch (const std::invalid_argument&) {
-                return syllable;
-            }
-        };
-    }
+    const Spelling spelling = spellingIn(romanisation);
     const QString title = input.simplified().left(24);
     if (format == ExportFormat::Html) {
         HtmlOptions options;
@@ -63,6 +72,16 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
     pdf.open(QIODevice::WriteOnly);
     writeReadingPdf(reading, printStyle(songFont(12), kPrintPoints, toneColours), spelling, title, pdf);
     return pdf.data().toStdString();
+}
+
+void exportStudyCards(const std::string& text, const Dictionary& dictionary, const Words& words,
+                      std::optional<Romanisation> romanisation, const std::string& outputFile)
+{
+    const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    AnkiDeckOptions options;
+    options.spelling = spellingIn(romanisation);
+    writeAnkiPackage(outputFile, studyWords(*convertText(input, dictionary, words).result), SoundBank::builtIn(),
+                     options);
 }
 
 } // namespace voxlinga
