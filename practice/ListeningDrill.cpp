@@ -147,8 +147,10 @@ void ListeningDrill::choosePlayed()
 
 bool ListeningDrill::answer(int choice)
 {
+    if (isEmpty())
+        return false;
     const bool right = choice == m_played;
-    if (!m_answer && !isEmpty()) {
+    if (!m_answer) {
         m_answer = choice;
         Tally& tally = m_tallies[std::size_t(pair().contrast)];
         ++tally.asked;
