@@ -87,6 +87,8 @@ TEST_F(ListeningDrillWindowTest, EscClosesTheDrillAndNothingElse)
     exit->setShortcutContext(Qt::ApplicationShortcut);
     mainWindow.addAction(exit);
     QSignalSpy exited(exit, &QAction::triggered);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
