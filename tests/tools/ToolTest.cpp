@@ -192,7 +192,7 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
 const std::string kUsage = "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
                            "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
                            "annotate [--password P] [--dict FILE.mdb] [--annotated | --read-all] < TEXT | "
-                           "voxlinga-dict export [--password P] --format html|pdf [--romanisation SYSTEM] "
+                           "voxlinga-dict export [--password P] --format html|pdf|anki [--romanisation SYSTEM] "
                            "[--no-colours] [--dict FILE.mdb] [-o FILE] < TEXT | "
                            "voxlinga-dict romanise --to SYSTEM [TEXT...]";
 
