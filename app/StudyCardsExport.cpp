@@ -11,15 +11,6 @@
 #include <QStandardPaths>
 
 namespace voxlinga {
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("StudyCardsExport", text);
-}
-
-} // namespace
-
 bool exportStudyCards(const QString& path, const ReadingSession& session, IndexRange entries)
 {
     const std::vector<StudyWord> words = studyWords(session.conversion(), entries);
@@ -33,17 +24,20 @@ bool exportStudyCards(const QString& path, const ReadingSession& session, IndexR
 
 void askExportStudyCards(QWidget* parent, const ReadingSession& session, IndexRange entries)
 {
-    const QString caption = tr("导出 Anki 学习卡片");
+    const QString caption = QCoreApplication::translate("voxlinga::StudyCardsExport", "导出 Anki 学习卡片");
     if (studyWords(session.conversion(), entries).empty()) {
-        showMessage(parent,
-                    {QMessageBox::Information, caption, tr("没有可以做成卡片的词语：请先转换含有汉字的文本。")});
+        showMessage(parent, {QMessageBox::Information, caption,
+                             QCoreApplication::translate("voxlinga::StudyCardsExport",
+                                                         "没有可以做成卡片的词语：请先转换含有汉字的文本。")});
         return;
     }
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    QString path = QFileDialog::getSaveFileName(parent, caption, QDir(folder).filePath(tr("粤语词语") + ".apkg"),
-                                                tr("Anki 卡片包 (*.apkg)"));
+    QString path = QFileDialog::getSaveFileName(
+        parent, caption,
+        QDir(folder).filePath(QCoreApplication::translate("voxlinga::StudyCardsExport", "粤语词语") + ".apkg"),
+        QCoreApplication::translate("voxlinga::StudyCardsExport", "Anki 卡片包 (*.apkg)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".apkg"), Qt::CaseInsensitive))

@@ -24,9 +24,7 @@ TEST(ConfusablePairs, EachContrastWithTheSyllablesThatExist)
     };
     const Case cases[] = {
         {"si3", {"si3", "si6"}, {{"si3", "si6", Contrast::Tones3And6}}},
-        {"si6",
-         {"si3", "si4", "si6"},
-         {{"si3", "si6", Contrast::Tones3And6}, {"si4", "si6", Contrast::Tones4And6}}},
+        {"si6", {"si3", "si4", "si6"}, {{"si3", "si6", Contrast::Tones3And6}, {"si4", "si6", Contrast::Tones4And6}}},
         {"SI2", {"si2", "si5"}, {{"si2", "si5", Contrast::Tones2And5}}},
         {"si1", {"si1", "si3"}, {{"si1", "si3", Contrast::Tones1And3}}},
         {"nei5",

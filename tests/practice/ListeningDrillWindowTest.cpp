@@ -72,8 +72,7 @@ TEST_F(ListeningDrillWindowTest, KeysAnswerReplayAndGoOn)
         QTest::keyClick(&window, nowFirst ? c.first : c.second);
         ++asked;
         ++right;
-        EXPECT_TRUE(text(objectName::drillScore).contains(QStringLiteral("%1 / %2").arg(right).arg(asked)))
-            << c.name;
+        EXPECT_TRUE(text(objectName::drillScore).contains(QStringLiteral("%1 / %2").arg(right).arg(asked))) << c.name;
         QTest::keyClick(&window, Qt::Key_Enter);
     }
 }
