@@ -373,6 +373,8 @@ std::string ankiPackage(const std::vector<StudyWord>& words, const SoundBank& ba
         // Anki's media list: the entry "0" holds the file named "voxlinga-….mp3", and so on.
         media.insert(QString::number(i), soundNames.back());
         zip.add(QString::number(i), wordSound(words[i], bank));
+        if (options.progress && !options.progress(i + 1, words.size()))
+            throw PackageAbandoned();
     }
     zip.add(QStringLiteral("collection.anki2"), collection(words, soundNames, options));
     zip.add(QStringLiteral("media"), QJsonDocument(media).toJson(QJsonDocument::Compact));

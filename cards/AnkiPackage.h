@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +18,15 @@ class SoundBank;
 struct AnkiDeckOptions {
     QString deckName = QStringLiteral("Voxlinga");
     SyllableWriting spelling; // how the back writes the reading; none: Jyutping
+    // Told after each word's sound, from the thread that makes the package; returning false
+    // abandons it (ankiPackage throws PackageAbandoned).
+    std::function<bool(std::size_t wordsDone, std::size_t words)> progress;
+};
+
+// The package was abandoned through AnkiDeckOptions::progress.
+class PackageAbandoned : public std::runtime_error {
+public:
+    PackageAbandoned() : std::runtime_error("The Anki package was abandoned") {}
 };
 
 // An Anki package (.apkg) of one note per word: the characters on the front; the reading over

@@ -522,6 +522,14 @@
         <source>Anki 卡片包 (*.apkg)</source>
         <translation>Anki packages (*.apkg)</translation>
     </message>
+    <message>
+        <source>正在制作卡片和声音…</source>
+        <translation>Making the cards and their sound…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::VoxlingaApplication</name>

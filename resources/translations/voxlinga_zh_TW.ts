@@ -522,6 +522,14 @@
         <source>Anki 卡片包 (*.apkg)</source>
         <translation>Anki 卡片包 (*.apkg)</translation>
     </message>
+    <message>
+        <source>正在制作卡片和声音…</source>
+        <translation>正在製作卡片和聲音…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::VoxlingaApplication</name>

@@ -43,6 +43,7 @@ TEST(StudyWords, EachWordOnceAsTheTextReadsIt)
     struct Case {
         const char* text;
         std::vector<StudyWord> words;
+        AnkiDeckOptions options = {};
     };
     const Case cases[] = {
         {"仔女喺銀行等巴士。",
@@ -257,15 +258,20 @@ TEST(AnkiPackage, AFailedWriteLeavesNoFileAndTheOldOneWhole)
         const char* name;
         QString path;
         std::vector<StudyWord> words;
+        AnkiDeckOptions options = {};
     };
+    AnkiDeckOptions abandoned;
+    abandoned.progress = [](std::size_t done, std::size_t) { return done < 1; };
     const Case cases[] = {
         {"no words", kept, {}},
+        {"abandoned", kept, {{"行", {"hang4"}}, {"銀行", {"ngan4", "hong4"}}}, abandoned},
         {"no such folder", dir.filePath(QStringLiteral("missing/deck.apkg")), {{"行", {"hang4"}}}},
         {"a folder in the way", dir.path(), {{"行", {"hang4"}}}},
     };
     for (const Case& c : cases) {
-        EXPECT_THROW(writeAnkiPackage(QFile::encodeName(c.path).toStdString(), c.words, SoundBank::builtIn(), {}),
-                     std::runtime_error)
+        EXPECT_THROW(
+            writeAnkiPackage(QFile::encodeName(c.path).toStdString(), c.words, SoundBank::builtIn(), c.options),
+            std::runtime_error)
             << c.name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.apkg"}) << c.name;
     }
