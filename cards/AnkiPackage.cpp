@@ -319,16 +319,21 @@ public:
     ZipInMemory(const ZipInMemory&) = delete;
     ZipInMemory& operator=(const ZipInMemory&) = delete;
 
-    void add(const QString& name, QByteArray bytes)
+    // `stored`: kept as it is, for what is compressed already (the MP3 sounds).
+    void add(const QString& name, QByteArray bytes, bool stored = false)
     {
         m_kept.push_back(std::move(bytes));
         const QByteArray& data = m_kept.back();
         zip_source_t* entry = zip_source_buffer(m_archive, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!entry || zip_file_add(m_archive, name.toUtf8().constData(), entry, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            entry ? zip_file_add(m_archive, name.toUtf8().constData(), entry, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (entry)
                 zip_source_free(entry);
             fail(zip_strerror(m_archive));
         }
+        if (stored && zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+            fail(zip_strerror(m_archive));
     }
 
     std::string finish()
@@ -372,7 +377,7 @@ std::string ankiPackage(const std::vector<StudyWord>& words, const SoundBank& ba
         soundNames += wordSoundName(words[i]);
         // Anki's media list: the entry "0" holds the file named "voxlinga-….mp3", and so on.
         media.insert(QString::number(i), soundNames.back());
-        zip.add(QString::number(i), wordSound(words[i], bank));
+        zip.add(QString::number(i), wordSound(words[i], bank), true);
         if (options.progress && !options.progress(i + 1, words.size()))
             throw PackageAbandoned();
     }

@@ -43,6 +43,8 @@ ListeningDrillWindow::ListeningDrillWindow(const QStringList& textSyllables, std
     m_score->setWordWrap(true);
     m_message = new QLabel(this);
     m_message->setWordWrap(true);
+    // Room for a sound server's message of two lines, which a window's first layout does not give.
+    m_message->setMinimumHeight(3 * m_message->fontMetrics().lineSpacing());
     // Syllables and the sound system's reasons come from outside: never read as markup.
     for (QLabel* label : {m_prompt, m_verdict, m_score, m_message})
         label->setTextFormat(Qt::PlainText);
