@@ -189,21 +189,30 @@ void ListeningDrillWindow::choose(int choice)
 {
     if (m_drill->isEmpty())
         return;
+    if (m_drill->answered()) {
+        // Once answered, each button plays its own syllable, to hear the two side by side.
+        play(choice == 0 ? m_drill->pair().first : m_drill->pair().second);
+        return;
+    }
     const bool right = m_drill->answer(choice);
     const QString played = spelled(m_drill->playedSyllable());
     m_verdict->setText(right ? tr("对了！是 %1。").arg(played) : tr("不对，播放的是 %1。").arg(played));
     showScore();
 }
 
-void ListeningDrillWindow::replay()
+void ListeningDrillWindow::play(const QString& syllable)
 {
-    if (m_drill->isEmpty())
-        return;
-    const QString syllable = m_drill->playedSyllable();
     m_message->clear();
     m_player->stop();
     m_player->playSyllable(syllable);
     emit syllablePlayed(syllable);
+}
+
+void ListeningDrillWindow::replay()
+{
+    if (m_drill->isEmpty())
+        return;
+    play(m_drill->playedSyllable());
 }
 
 void ListeningDrillWindow::nextQuestion()

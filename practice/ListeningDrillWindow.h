@@ -17,8 +17,9 @@ class SyllablePlayer;
 
 // The listening drill (功能 → 听辨练习): one syllable of a pair that learners confuse is played,
 // the learner picks the one heard, and the score says which kinds of pair are hardest. Keys only:
-// 1 or Left and 2 or Right answer, Space or R plays the syllable again, Enter goes on, Esc closes
-// the window (and only the window: in the main window Esc ends the program).
+// 1 or Left and 2 or Right answer (and, once answered, play that syllable, to compare), Space or R
+// plays the syllable again, Enter goes on, Esc closes the window (and only the window: in the main
+// window Esc ends the program).
 class ListeningDrillWindow : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void play(const QString& syllable);
     void showQuestion();
     void showScore();
     QString spelled(const QString& syllable) const;

@@ -57,10 +57,13 @@ TEST_F(ListeningDrillWindowTest, KeysAnswerReplayAndGoOn)
             ASSERT_FALSE(played.isEmpty()) << c.name;
             EXPECT_EQ(played.takeLast().at(0).toString(), window.drill().playedSyllable()) << c.name;
         }
-        // Wrong first; the second answer changes no score.
+        // Wrong first; then the other key changes no score but plays its syllable, to compare.
         const bool playedFirst = window.drill().playedChoice() == 0;
         QTest::keyClick(&window, playedFirst ? c.second : c.first);
+        ASSERT_TRUE(played.isEmpty()) << c.name;
         QTest::keyClick(&window, playedFirst ? c.first : c.second);
+        ASSERT_EQ(played.size(), 1) << c.name;
+        EXPECT_EQ(played.takeLast().at(0).toString(), window.drill().playedSyllable()) << c.name;
         ++asked;
         EXPECT_TRUE(text(objectName::drillVerdict).contains(window.drill().playedSyllable().toUpper())) << c.name;
         EXPECT_TRUE(text(objectName::drillScore).contains(QStringLiteral("%1 / %2").arg(right).arg(asked)))
