@@ -77,7 +77,8 @@ void askExportStudyCards(QWidget* parent, const ReadingSession& session, IndexRa
                              QCoreApplication::translate("voxlinga::StudyCardsExport", "取消"), 0, int(words.size()),
                              parent);
     progress.setWindowTitle(caption);
-    progress.setWindowModality(Qt::WindowModal);
+    // Every window waits: none may close, nor the program end, under the thread.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     QObject::connect(&progress, &QProgressDialog::canceled, [&stop] { stop = true; });
     QEventLoop loop;
