@@ -175,8 +175,7 @@ void ReadingWindow::writeSetting(const std::function<void()>& write)
         write();
     } catch (const std::exception& error) {
         // The choice still holds until the program ends.
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 
@@ -207,8 +206,7 @@ void ReadingWindow::askSavePdf()
     try {
         savePdf(path);
     } catch (const std::exception& error) {
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 
@@ -221,8 +219,7 @@ void ReadingWindow::askSaveHtml()
     try {
         saveHtml(path);
     } catch (const std::exception& error) {
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 

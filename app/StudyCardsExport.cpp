@@ -102,8 +102,7 @@ void askExportStudyCards(QWidget* parent, const ReadingSession& session, IndexRa
     } catch (const PackageAbandoned&) {
         // The learner stopped it: the file was not touched.
     } catch (const std::exception& error) {
-        showMessage(parent, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                             withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(parent, error);
     }
 }
 

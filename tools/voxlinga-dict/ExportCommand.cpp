@@ -37,20 +37,6 @@ void ensureFonts()
     installFontSubstitutions();
 }
 
-// Each syllable in the chosen system; one the system cannot write stays in Jyutping.
-Spelling spellingIn(std::optional<Romanisation> romanisation)
-{
-    if (!romanisation || *romanisation == Romanisation::Jyutping)
-        return {};
-    return [system = *romanisation](const QString& syllable) {
-        try {
-            return romanise(syllable, system);
-        } catch (const std::invalid_argument&) {
-            return syllable;
-        }
-    };
-}
-
 } // namespace
 
 std::string exportReading(const std::string& text, const Dictionary& dictionary, const Words& words,
@@ -58,7 +44,7 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
 {
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const ReadingText reading(input, convertText(input, dictionary, words).result);
-    const Spelling spelling = spellingIn(romanisation);
+    const Spelling spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
     const QString title = input.simplified().left(24);
     if (format == ExportFormat::Html) {
         HtmlOptions options;
@@ -79,7 +65,7 @@ void exportStudyCards(const std::string& text, const Dictionary& dictionary, con
 {
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
     AnkiDeckOptions options;
-    options.spelling = spellingIn(romanisation);
+    options.spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
     writeAnkiPackage(outputFile, studyWords(*convertText(input, dictionary, words).result), SoundBank::builtIn(),
                      options);
 }
