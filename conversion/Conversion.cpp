@@ -33,6 +33,7 @@ struct ConversionResult::Storage {
     OutputVector<std::uint32_t> firstPronunciations;
     OutputVector<std::uint32_t> textPositions;
     OutputVector<std::uint8_t> wordStarts; // 1 or 0
+    std::vector<PauseAfter> pausesAfter;
 };
 
 namespace {
@@ -330,6 +331,54 @@ const Words& noWords()
     return empty;
 }
 
+// The marks after which a reader pauses at a clause or at a sentence's end: the full-width
+// and ideographic ones, their small and half-width forms, and the ASCII ones (which end a
+// clause only when no letter or digit follows, unlike "3.5" or "1,000").
+PauseAfter pauseAtMark(QStringView text, qsizetype at)
+{
+    static constexpr QStringView kClauseMarks = u"，、；：､﹐﹑﹔﹕";
+    static constexpr QStringView kSentenceMarks = u"。！？…⋯｡．﹒﹖﹗‼⁇⁈⁉";
+    static constexpr QStringView kAsciiMarks = u",;:.!?";
+    const QChar mark = text[at];
+    if (kClauseMarks.contains(mark))
+        return PauseAfter::Clause;
+    if (kSentenceMarks.contains(mark))
+        return PauseAfter::Sentence;
+    if (!kAsciiMarks.contains(mark))
+        return PauseAfter::None;
+    if (at + 1 < text.size() && text[at + 1].unicode() < 0x80 && text[at + 1].isLetterOrNumber())
+        return PauseAfter::None;
+    return mark == u',' || mark == u';' || mark == u':' ? PauseAfter::Clause : PauseAfter::Sentence;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The strongest pause the marks and line breaks of `between` call for.
+PauseAfter pauseIn(QStringView between)
+{
+    PauseAfter pause = PauseAfter::None;
+    bool lineEmpty = false; // since the last line break, nothing but white space
+    for (qsizetype at = 0; at < between.size(); ++at) {
+        const QChar c = between[at];
+        if (isLineBreak(c)) {
+            if (c == u'\r' && at + 1 < between.size() && between[at + 1] == u'\n')
+                ++at;
+            if (lineEmpty)
+                return PauseAfter::Paragraph;
+            lineEmpty = true;
+            pause = std::max(pause, PauseAfter::Sentence);
+            continue;
+        }
+        if (!c.isSpace())
+            lineEmpty = false;
+        pause = std::max(pause, pauseAtMark(between, at));
+    }
+    return pause;
+}
+
 } // namespace
 
 ConversionResult::ConversionResult() : m_storage(std::make_unique<const Storage>()) {}
@@ -442,6 +491,11 @@ std::uint32_t ConversionResult::textPosition(std::size_t entry) const
 bool ConversionResult::startsWord(std::size_t entry) const
 {
     return m_storage->wordStarts[entry] != 0;
+}
+
+PauseAfter ConversionResult::pauseAfter(std::size_t entry) const
+{
+    return m_storage->pausesAfter[entry];
 }
 
 QStringList ConversionResult::playListNames(IndexRange entries) const
@@ -565,6 +619,13 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
     places.textPositions.resize(foundCount);
     places.wordStarts.resize(foundCount);
     forEachPart(textParts, [&result, &places](TextPart& part) { part.write(result.annotatedText, places); });
+    // Each entry's own character counts too: a mark the dictionary gives a reading still ends its clause.
+    places.pausesAfter.reserve(foundCount);
+    for (std::size_t entry = 0; entry < foundCount; ++entry) {
+        const qsizetype from = places.textPositions[entry];
+        const qsizetype to = entry + 1 < foundCount ? qsizetype(places.textPositions[entry + 1]) : text.size();
+        places.pausesAfter.push_back(pauseIn(QStringView(text).sliced(from, to - from)));
+    }
     result.result = std::make_shared<const ConversionResult>(std::move(storage));
     return result;
 }
