@@ -33,7 +33,7 @@ struct ConversionResult::Storage {
     OutputVector<std::uint32_t> firstPronunciations;
     OutputVector<std::uint32_t> textPositions;
     OutputVector<std::uint8_t> wordStarts; // 1 or 0
-    std::vector<PauseAfter> pausesAfter;
+    OutputVector<PauseAfter> pausesAfter;
 };
 
 namespace {
@@ -215,6 +215,54 @@ void readInContext(std::vector<FoundCharacter>& found, const Words& words, Chara
     }
 }
 
+// The marks after which a reader pauses at a clause or at a sentence's end: the full-width
+// and ideographic ones, their small and half-width forms, and the ASCII ones (which end a
+// clause only when no letter or digit follows, unlike "3.5" or "1,000").
+PauseAfter pauseAtMark(QStringView text, qsizetype at)
+{
+    static constexpr QStringView kClauseMarks = u"，、；：､﹐﹑﹔﹕";
+    static constexpr QStringView kSentenceMarks = u"。！？…⋯｡．﹒﹖﹗‼⁇⁈⁉";
+    static constexpr QStringView kAsciiMarks = u",;:.!?";
+    const QChar mark = text[at];
+    if (kClauseMarks.contains(mark))
+        return PauseAfter::Clause;
+    if (kSentenceMarks.contains(mark))
+        return PauseAfter::Sentence;
+    if (!kAsciiMarks.contains(mark))
+        return PauseAfter::None;
+    if (at + 1 < text.size() && text[at + 1].unicode() < 0x80 && text[at + 1].isLetterOrNumber())
+        return PauseAfter::None;
+    return mark == u',' || mark == u';' || mark == u':' ? PauseAfter::Clause : PauseAfter::Sentence;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The strongest pause the marks and line breaks of `between` call for.
+PauseAfter pauseIn(QStringView between)
+{
+    PauseAfter pause = PauseAfter::None;
+    bool lineEmpty = false; // since the last line break, nothing but white space
+    for (qsizetype at = 0; at < between.size(); ++at) {
+        const QChar c = between[at];
+        if (isLineBreak(c)) {
+            if (c == u'\r' && at + 1 < between.size() && between[at + 1] == u'\n')
+                ++at;
+            if (lineEmpty)
+                return PauseAfter::Paragraph;
+            lineEmpty = true;
+            pause = std::max(pause, PauseAfter::Sentence);
+            continue;
+        }
+        if (!c.isSpace())
+            lineEmpty = false;
+        pause = std::max(pause, pauseAtMark(between, at));
+    }
+    return pause;
+}
+
 // A part of the text that no word crosses, converted on its own (on a thread of its own
 // for a large text): its characters found and read in context, its syllables numbered
 // within the part until it is written into the result.
@@ -266,6 +314,9 @@ struct TextPart {
             places.firstPronunciations[entry] = first;
             places.textPositions[entry] = static_cast<std::uint32_t>(f.at - textOrigin);
             places.wordStarts[entry] = f.startsWord;
+            // The entry's own character counts too: a mark the dictionary gives a reading still ends its clause.
+            const QChar* const next = &f != &found.back() ? (&f + 1)->at : nextFound;
+            places.pausesAfter[entry] = pauseIn(QStringView(f.at, next));
             ++entry;
         }
     }
@@ -284,6 +335,7 @@ struct TextPart {
     std::size_t firstFound = 0;
     qsizetype firstAnnotated = 0;
     std::vector<std::uint32_t> syllableNumbers;
+    const QChar* nextFound = nullptr; // the next part's first character found, or the text's end
 };
 
 // Cuts the text into at most `parts` pieces of about equal length. Each cut is put on a
@@ -329,54 +381,6 @@ const Words& noWords()
 {
     static const Words empty;
     return empty;
-}
-
-// The marks after which a reader pauses at a clause or at a sentence's end: the full-width
-// and ideographic ones, their small and half-width forms, and the ASCII ones (which end a
-// clause only when no letter or digit follows, unlike "3.5" or "1,000").
-PauseAfter pauseAtMark(QStringView text, qsizetype at)
-{
-    static constexpr QStringView kClauseMarks = u"，、；：､﹐﹑﹔﹕";
-    static constexpr QStringView kSentenceMarks = u"。！？…⋯｡．﹒﹖﹗‼⁇⁈⁉";
-    static constexpr QStringView kAsciiMarks = u",;:.!?";
-    const QChar mark = text[at];
-    if (kClauseMarks.contains(mark))
-        return PauseAfter::Clause;
-    if (kSentenceMarks.contains(mark))
-        return PauseAfter::Sentence;
-    if (!kAsciiMarks.contains(mark))
-        return PauseAfter::None;
-    if (at + 1 < text.size() && text[at + 1].unicode() < 0x80 && text[at + 1].isLetterOrNumber())
-        return PauseAfter::None;
-    return mark == u',' || mark == u';' || mark == u':' ? PauseAfter::Clause : PauseAfter::Sentence;
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// The strongest pause the marks and line breaks of `between` call for.
-PauseAfter pauseIn(QStringView between)
-{
-    PauseAfter pause = PauseAfter::None;
-    bool lineEmpty = false; // since the last line break, nothing but white space
-    for (qsizetype at = 0; at < between.size(); ++at) {
-        const QChar c = between[at];
-        if (isLineBreak(c)) {
-            if (c == u'\r' && at + 1 < between.size() && between[at + 1] == u'\n')
-                ++at;
-            if (lineEmpty)
-                return PauseAfter::Paragraph;
-            lineEmpty = true;
-            pause = std::max(pause, PauseAfter::Sentence);
-            continue;
-        }
-        if (!c.isSpace())
-            lineEmpty = false;
-        pause = std::max(pause, pauseAtMark(between, at));
-    }
-    return pause;
 }
 
 } // namespace
@@ -618,14 +622,15 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
     places.firstPronunciations.resize(foundCount);
     places.textPositions.resize(foundCount);
     places.wordStarts.resize(foundCount);
-    forEachPart(textParts, [&result, &places](TextPart& part) { part.write(result.annotatedText, places); });
-    // Each entry's own character counts too: a mark the dictionary gives a reading still ends its clause.
-    places.pausesAfter.reserve(foundCount);
-    for (std::size_t entry = 0; entry < foundCount; ++entry) {
-        const qsizetype from = places.textPositions[entry];
-        const qsizetype to = entry + 1 < foundCount ? qsizetype(places.textPositions[entry + 1]) : text.size();
-        places.pausesAfter.push_back(pauseIn(QStringView(text).sliced(from, to - from)));
+    places.pausesAfter.resize(foundCount);
+    // The pause after a part's last character runs on to the next part's first.
+    const QChar* nextFound = text.constData() + text.size();
+    for (auto part = textParts.rbegin(); part != textParts.rend(); ++part) {
+        (*part)->nextFound = nextFound;
+        if (!(*part)->found.empty())
+            nextFound = (*part)->found.front().at;
     }
+    forEachPart(textParts, [&result, &places](TextPart& part) { part.write(result.annotatedText, places); });
     result.result = std::make_shared<const ConversionResult>(std::move(storage));
     return result;
 }
