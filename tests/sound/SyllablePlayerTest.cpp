@@ -220,17 +220,24 @@ TEST_F(PlayerTest, ReadAloudLeavesEachPauseAsSilence)
     }
 }
 
-// F6 in a long pause: the pause ends at once, the syllable after it is neither heard nor reported.
+// In a long pause nothing is reported; F6 there ends it at once, and the syllable after it is
+// neither heard nor reported.
 TEST_F(PlayerTest, StopCutsAPauseShort)
 {
     auto sink = std::make_unique<RecordingSink>(true);
     RecordingSink* heard = sink.get();
     SyllablePlayer player(*m_bank, std::move(sink));
     QList<int> started;
+    bool idle = false;
     QObject::connect(&player, &SyllablePlayer::syllableStarted, [&](quint64, int index) { started << index; });
+    QObject::connect(&player, &SyllablePlayer::playbackIdle, [&] { idle = true; });
     player.readAloud({{"AA1", "BAA2"}, {std::chrono::seconds(20)}});
     const qsizetype inThePause = samplesOf("AA1").size() + kBankFormat.sampleRate / 10;
     ASSERT_TRUE(waitFor([&] { return heard->written().size() >= inThePause; }));
+    QCoreApplication::processEvents();
+    // Through the pause the first syllable is the one heard last: it stays marked.
+    EXPECT_EQ(started, QList<int>{0});
+    EXPECT_FALSE(idle);
 
     const auto stopping = std::chrono::steady_clock::now();
     player.stop();
