@@ -220,19 +220,49 @@ void readInContext(std::vector<FoundCharacter>& found, const Words& words, Chara
 // clause only when no letter or digit follows, unlike "3.5" or "1,000").
 PauseAfter pauseAtMark(QStringView text, qsizetype at)
 {
-    static constexpr QStringView kClauseMarks = u"，、；：､﹐﹑﹔﹕";
-    static constexpr QStringView kSentenceMarks = u"。！？…⋯｡．﹒﹖﹗‼⁇⁈⁉";
-    static constexpr QStringView kAsciiMarks = u",;:.!?";
-    const QChar mark = text[at];
-    if (kClauseMarks.contains(mark))
+    PauseAfter ascii = PauseAfter::None;
+    switch (text[at].unicode()) {
+    case u'，':
+    case u'、':
+    case u'；':
+    case u'：':
+    case u'､':
+    case u'﹐':
+    case u'﹑':
+    case u'﹔':
+    case u'﹕':
         return PauseAfter::Clause;
-    if (kSentenceMarks.contains(mark))
+    case u'。':
+    case u'！':
+    case u'？':
+    case u'…':
+    case u'⋯':
+    case u'｡':
+    case u'．':
+    case u'﹒':
+    case u'﹖':
+    case u'﹗':
+    case u'‼':
+    case u'⁇':
+    case u'⁈':
+    case u'⁉':
         return PauseAfter::Sentence;
-    if (!kAsciiMarks.contains(mark))
+    case u',':
+    case u';':
+    case u':':
+        ascii = PauseAfter::Clause;
+        break;
+    case u'.':
+    case u'!':
+    case u'?':
+        ascii = PauseAfter::Sentence;
+        break;
+    default:
         return PauseAfter::None;
+    }
     if (at + 1 < text.size() && text[at + 1].unicode() < 0x80 && text[at + 1].isLetterOrNumber())
         return PauseAfter::None;
-    return mark == u',' || mark == u';' || mark == u':' ? PauseAfter::Clause : PauseAfter::Sentence;
+    return ascii;
 }
 
 bool isLineBreak(QChar c)
@@ -241,12 +271,23 @@ bool isLineBreak(QChar c)
 }
 
 // The strongest pause the marks and line breaks of `between` call for.
+// Every mark, line break and space lies in these ranges, and no ideograph: most characters of a
+// text are passed at once, which a book's conversion notices.
+bool mayPause(char16_t c)
+{
+    return c < 0x100 || (c >= 0x2000 && c <= 0x3002) || c >= 0xFE50;
+}
+
 PauseAfter pauseIn(QStringView between)
 {
     PauseAfter pause = PauseAfter::None;
     bool lineEmpty = false; // since the last line break, nothing but white space
     for (qsizetype at = 0; at < between.size(); ++at) {
         const QChar c = between[at];
+        if (!mayPause(c.unicode())) {
+            lineEmpty = false;
+            continue;
+        }
         if (isLineBreak(c)) {
             if (c == u'\r' && at + 1 < between.size() && between[at + 1] == u'\n')
                 ++at;
@@ -316,7 +357,9 @@ struct TextPart {
             places.wordStarts[entry] = f.startsWord;
             // The entry's own character counts too: a mark the dictionary gives a reading still ends its clause.
             const QChar* const next = &f != &found.back() ? (&f + 1)->at : nextFound;
-            places.pausesAfter[entry] = pauseIn(QStringView(f.at, next));
+            places.pausesAfter[entry] = next == f.at + 1 && !mayPause(f.at->unicode())
+                                            ? PauseAfter::None // the next character follows at once
+                                            : pauseIn(QStringView(f.at, next));
             ++entry;
         }
     }
