@@ -2,7 +2,7 @@
 # Read-all of a paragraph with commas, full stops and a blank line, by the real window (Xvfb,
 # openbox, F2 then F5), recorded at a PulseAudio null sink, at the reading pace and the slow
 # one: the silence after each mark, and the longest silence inside a clause.
-# Usage: bench/sound/read-all-pauses.sh [program] [folder to keep the recordings in]
+# Usage: [THRESHOLD=dBFS] bench/sound/read-all-pauses.sh [program] [folder to keep the recordings in]
 set -euo pipefail
 program=$(realpath "${1:-build/voxlinga}")
 here=$(dirname "$(realpath "$0")")
@@ -77,6 +77,6 @@ read_once() { # pace (Normal or Slow), recording
 for pace in Normal Slow; do
   read_once "$pace" "$work/$pace.wav"
   echo "== $pace pace"
-  python3 "$here/silences.py" "$work/$pace.wav" "$text"
+  python3 "$here/silences.py" "$work/$pace.wav" "$text" "${THRESHOLD:--40}"
   [ -n "$keep" ] && cp "$work/$pace.wav" "$keep/read-all-$pace.wav"
 done
