@@ -17,7 +17,8 @@ class SoundBank;
 
 // Plays syllables of a bank through an output, synchronously: its calls return when
 // the sound has been written or heard, so it belongs on a worker thread. Syllables
-// written before finish() follow one another in one stream with nothing between them.
+// written before finish() follow one another in one stream with nothing between them but
+// the pauses asked for.
 class Speaker {
 public:
     // `cancelled`, when given and set, makes every call return at the next 10 ms of sound.
