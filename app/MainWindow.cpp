@@ -173,9 +173,9 @@ MainWindow::MainWindow(Installation::Pending installation, const QString& progra
     layout()->activate();
 
     // The session speaks through the player, made at the first sound.
-    m_session.setSpeaker([this](const QStringList& syllables, Pace pace) {
-        return pace == Pace::Whole && syllables.size() == 1 ? player().playSyllable(syllables.front())
-                                                            : player().playAll(syllables, pace);
+    m_session.setSpeaker([this](const PlayList& playList, Pace pace) {
+        return pace == Pace::Whole && playList.syllables.size() == 1 ? player().playSyllable(playList.syllables.front())
+                                                                     : player().readAloud(playList, pace);
     });
     connect(&m_session, &ReadingSession::spokenEntryChanged, this, &MainWindow::showSpokenCharacter);
     connect(&m_session, &ReadingSession::soundRequested, this, [this] { setSounding(true); });
@@ -734,7 +734,7 @@ void MainWindow::onReadAll()
     m_session.readAll();
 }
 
-QStringList MainWindow::upperSelectionPlayList(qsizetype from, qsizetype to)
+PlayList MainWindow::upperSelectionPlayList(qsizetype from, qsizetype to)
 {
     // The whole text converted afresh for its context, unless it is a book, when the selection
     // is read on its own.
@@ -745,7 +745,7 @@ QStringList MainWindow::upperSelectionPlayList(qsizetype from, qsizetype to)
         to = text.size();
     }
     const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words());
-    return converted.result->playListNames(converted.result->entriesInText(from, to));
+    return ReadingSession::playListOf(*converted.result, converted.result->entriesInText(from, to));
 }
 
 void MainWindow::choosePace(Pace pace)

@@ -144,7 +144,7 @@ private:
     void choosePace(Pace pace);
     // What a selection in the upper box edited since its conversion reads: its characters as the
     // whole box's text now reads them.
-    QStringList upperSelectionPlayList(qsizetype from, qsizetype to);
+    PlayList upperSelectionPlayList(qsizetype from, qsizetype to);
 
     PositionSettings m_positionSettings;
     ReadingSettings m_readingSettings; // the reading speed, in the same file

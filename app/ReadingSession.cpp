@@ -1,6 +1,24 @@
 #include "ReadingSession.h"
 
 namespace voxlinga {
+namespace {
+
+std::chrono::milliseconds pauseLength(PauseAfter pause)
+{
+    switch (pause) {
+    case PauseAfter::Clause:
+        return readingPace::kClausePause;
+    case PauseAfter::Sentence:
+        return readingPace::kSentencePause;
+    case PauseAfter::Paragraph:
+        return readingPace::kParagraphPause;
+    case PauseAfter::None:
+        break;
+    }
+    return std::chrono::milliseconds(0);
+}
+
+} // namespace
 
 ReadingSession::ReadingSession(QObject* parent) : QObject(parent) {}
 
@@ -23,11 +41,20 @@ void ReadingSession::setSpelling(Spelling spelling)
     emit spellingChanged();
 }
 
-quint64 ReadingSession::speak(const QStringList& syllables, Pace pace)
+PlayList ReadingSession::playListOf(const ConversionResult& conversion, IndexRange entries)
 {
-    if (syllables.isEmpty() || !m_speaker)
+    PlayList playList{conversion.playListNames(entries), {}};
+    playList.pausesAfter.reserve(std::size_t(playList.syllables.size()));
+    for (std::size_t entry = entries.first; entry < entries.first + std::size_t(playList.syllables.size()); ++entry)
+        playList.pausesAfter.push_back(pauseLength(conversion.pauseAfter(entry)));
+    return playList;
+}
+
+quint64 ReadingSession::speak(const PlayList& playList, Pace pace)
+{
+    if (playList.syllables.isEmpty() || !m_speaker)
         return 0;
-    const quint64 request = m_speaker(syllables, pace);
+    const quint64 request = m_speaker(playList, pace);
     if (request != 0)
         emit soundRequested();
     return request;
@@ -38,7 +65,7 @@ void ReadingSession::readEntries(std::size_t first, std::size_t end)
     end = std::min(end, conversion().playListSize());
     if (first >= end)
         return;
-    if (const quint64 request = speak(conversion().playListNames({first, end}), m_pace))
+    if (const quint64 request = speak(playListOf(conversion(), {first, end}), m_pace))
         m_followed.insert(request, first);
 }
 
@@ -50,12 +77,12 @@ void ReadingSession::readWord(std::size_t entry)
 
 void ReadingSession::playSyllable(const QString& syllable)
 {
-    speak({syllable}, Pace::Whole);
+    speak(PlayList{{syllable}, {}}, Pace::Whole);
 }
 
-void ReadingSession::readSyllables(const QStringList& syllables)
+void ReadingSession::readSyllables(const PlayList& playList)
 {
-    speak(syllables, m_pace);
+    speak(playList, m_pace);
 }
 
 void ReadingSession::follow(quint64 request, int index)

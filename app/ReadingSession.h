@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Conversion.h"
+#include "PlayList.h"
 #include "ReadingPace.h"
 #include "ReadingText.h"
 #include "RubyLayout.h"
@@ -21,9 +22,13 @@ namespace voxlinga {
 class ReadingSession : public QObject {
     Q_OBJECT
 public:
-    // Plays syllables at a pace and returns the request's number (0: nothing asked), as
-    // SyllablePlayer::playAll does; a pace of Pace::Whole plays each recording whole.
-    using Speaker = std::function<quint64(const QStringList& syllables, Pace pace)>;
+    // Plays syllables at a pace, with their pauses, and returns the request's number (0: nothing
+    // asked), as SyllablePlayer::readAloud does; a pace of Pace::Whole plays each recording whole.
+    using Speaker = std::function<quint64(const PlayList& playList, Pace pace)>;
+
+    // Entries [first, end) of a conversion as read-all plays them: each syllable, and the pause
+    // a reader makes after it at the reading pace.
+    static PlayList playListOf(const ConversionResult& conversion, IndexRange entries);
 
     explicit ReadingSession(QObject* parent = nullptr);
 
@@ -52,8 +57,10 @@ public:
     void readWord(std::size_t entry);
     // Plays one syllable's whole recording (a button, a click): not followed.
     void playSyllable(const QString& syllable);
-    // Reads syllables that are not the conversion's (an edited text) at the chosen pace.
-    void readSyllables(const QStringList& syllables);
+    // Reads syllables that are not the conversion's (an edited text, or one converted afresh)
+    // at the chosen pace.
+    void readSyllables(const PlayList& playList);
+    void readSyllables(const QStringList& syllables) { readSyllables(PlayList{syllables, {}}); }
 
     // The player reports that syllable `index` of `request` begins to be heard.
     void follow(quint64 request, int index);
@@ -70,7 +77,7 @@ signals:
     void soundRequested();
 
 private:
-    quint64 speak(const QStringList& syllables, Pace pace);
+    quint64 speak(const PlayList& playList, Pace pace);
     void setSpokenEntry(std::ptrdiff_t entry);
 
     Speaker m_speaker;

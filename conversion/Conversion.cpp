@@ -34,6 +34,7 @@ struct ConversionResult::Storage {
     OutputVector<std::uint32_t> firstPronunciations;
     OutputVector<std::uint32_t> textPositions;
     OutputVector<std::uint8_t> wordStarts; // 1 or 0
+    OutputVector<PauseAfter> pausesAfter;
 };
 
 namespace {
@@ -257,6 +258,95 @@ void readByTheGrammar(std::vector<FoundCharacter>& found, const QChar* textOrigi
     }
 }
 
+// The marks after which a reader pauses at a clause or at a sentence's end: the full-width
+// and ideographic ones, their small and half-width forms, and the ASCII ones (which end a
+// clause only when no letter or digit follows, unlike "3.5" or "1,000").
+PauseAfter pauseAtMark(QStringView text, qsizetype at)
+{
+    PauseAfter ascii = PauseAfter::None;
+    switch (text[at].unicode()) {
+    case u'，':
+    case u'、':
+    case u'；':
+    case u'：':
+    case u'､':
+    case u'﹐':
+    case u'﹑':
+    case u'﹔':
+    case u'﹕':
+        return PauseAfter::Clause;
+    case u'。':
+    case u'！':
+    case u'？':
+    case u'…':
+    case u'⋯':
+    case u'｡':
+    case u'．':
+    case u'﹒':
+    case u'﹖':
+    case u'﹗':
+    case u'‼':
+    case u'⁇':
+    case u'⁈':
+    case u'⁉':
+        return PauseAfter::Sentence;
+    case u',':
+    case u';':
+    case u':':
+        ascii = PauseAfter::Clause;
+        break;
+    case u'.':
+    case u'!':
+    case u'?':
+        ascii = PauseAfter::Sentence;
+        break;
+    default:
+        return PauseAfter::None;
+    }
+    if (at + 1 < text.size() && text[at + 1].unicode() < 0x80 && text[at + 1].isLetterOrNumber())
+        return PauseAfter::None;
+    return ascii;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The strongest pause the marks and line breaks of `between` call for.
+// Every mark, line break and space lies in these ranges, and no ideograph: most characters of a
+// text are passed at once, which a book's conversion notices.
+bool mayPause(char16_t c)
+{
+    return c < 0x100 || (c >= 0x2000 && c <= 0x3002) || c >= 0xFE50;
+}
+
+PauseAfter pauseIn(QStringView between)
+{
+    PauseAfter pause = PauseAfter::None;
+    bool lineEmpty = false; // since the last line break, nothing but white space
+    for (qsizetype at = 0; at < between.size(); ++at) {
+        const QChar c = between[at];
+        if (!mayPause(c.unicode())) {
+            lineEmpty = false;
+            continue;
+        }
+        if (isLineBreak(c)) {
+            if (c == u'\r' && at + 1 < between.size() && between[at + 1] == u'\n')
+                ++at;
+            if (lineEmpty)
+                return PauseAfter::Paragraph;
+            lineEmpty = true;
+            pause = std::max(pause, PauseAfter::Sentence);
+            continue;
+        }
+        if (!c.isSpace())
+            lineEmpty = false;
+        pause = std::max(pause, pauseAtMark(between, at));
+    }
+    return pause;
+}
+
 // A part of the text that no word crosses, converted on its own (on a thread of its own
 // for a large text): its characters found and read in context, its syllables numbered
 // within the part until it is written into the result.
@@ -309,6 +399,11 @@ struct TextPart {
             places.firstPronunciations[entry] = first;
             places.textPositions[entry] = static_cast<std::uint32_t>(f.at - textOrigin);
             places.wordStarts[entry] = f.startsWord;
+            // The entry's own character counts too: a mark the dictionary gives a reading still ends its clause.
+            const QChar* const next = &f != &found.back() ? (&f + 1)->at : nextFound;
+            places.pausesAfter[entry] = next == f.at + 1 && !mayPause(f.at->unicode())
+                                            ? PauseAfter::None // the next character follows at once
+                                            : pauseIn(QStringView(f.at, next));
             ++entry;
         }
     }
@@ -327,6 +422,7 @@ struct TextPart {
     std::size_t firstFound = 0;
     qsizetype firstAnnotated = 0;
     std::vector<std::uint32_t> syllableNumbers;
+    const QChar* nextFound = nullptr; // the next part's first character found, or the text's end
 };
 
 // Cuts the text into at most `parts` pieces of about equal length. Each cut is put on a
@@ -488,6 +584,11 @@ bool ConversionResult::startsWord(std::size_t entry) const
     return m_storage->wordStarts[entry] != 0;
 }
 
+PauseAfter ConversionResult::pauseAfter(std::size_t entry) const
+{
+    return m_storage->pausesAfter[entry];
+}
+
 QStringList ConversionResult::playListNames(IndexRange entries) const
 {
     QStringList names;
@@ -608,6 +709,14 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
     places.firstPronunciations.resize(foundCount);
     places.textPositions.resize(foundCount);
     places.wordStarts.resize(foundCount);
+    places.pausesAfter.resize(foundCount);
+    // The pause after a part's last character runs on to the next part's first.
+    const QChar* nextFound = text.constData() + text.size();
+    for (auto part = textParts.rbegin(); part != textParts.rend(); ++part) {
+        (*part)->nextFound = nextFound;
+        if (!(*part)->found.empty())
+            nextFound = (*part)->found.front().at;
+    }
     forEachPart(textParts, [&result, &places](TextPart& part) { part.write(result.annotatedText, places); });
     result.result = std::make_shared<const ConversionResult>(std::move(storage));
     return result;

@@ -43,6 +43,11 @@ struct AnnotationHit {
     bool onCharacter = false;     // on the character, not on the syllable in parentheses
 };
 
+// What a reader does after a play list entry's character, from the marks and line breaks
+// between it and the next entry's: reads straight on, pauses at a clause (，、；：), at a
+// sentence's end (。！？…) or a line break, or longer at a blank line.
+enum class PauseAfter : std::uint8_t { None, Clause, Sentence, Paragraph };
+
 // What converting a text gives, apart from the annotated text itself: the pronunciation
 // list (one row per reading), where each row's annotation lies in the annotated text, and
 // the play list (each found character's reading in context), with the look-ups between
@@ -87,6 +92,9 @@ public:
     // True when the entry's character begins a word or is read alone, false when it goes on
     // the word of the entry before.
     bool startsWord(std::size_t entry) const;
+    // How a reader goes on after the entry's character, from the text up to the next entry's
+    // (for the last entry, up to the end of the text).
+    PauseAfter pauseAfter(std::size_t entry) const;
     // Entries [first, end) as the names the sound bank is asked for; all of them without.
     QStringList playListNames(IndexRange entries) const;
     QStringList playListNames() const;

@@ -1,10 +1,10 @@
 #include "PracticeWindow.h"
 
 #include "Aubio.h"
-#include "ClipPlayer.h"
 #include "ContourView.h"
 #include "MicrophoneRecorder.h"
 #include "SoundBank.h"
+#include "SyllablePlayer.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -166,8 +166,9 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
     layout->addLayout(playing);
     layout->addLayout(moving);
 
-    m_player = new ClipPlayer(this);
-    connect(m_player, &ClipPlayer::failed, this, [this](const QString& message) { showMessage(message, true); });
+    m_player = new SyllablePlayer(this);
+    for (const auto failed : {&SyllablePlayer::playbackFailed, &SyllablePlayer::playbackFailedAgain})
+        connect(m_player, failed, this, [this](const QString& message) { showMessage(message, true); });
     m_recorder = new MicrophoneRecorder(this);
     connect(m_recorder, &MicrophoneRecorder::listening, this,
             [this] { showMessage(tr("请说…… 说完停一下，录音会自动结束。")); });
@@ -189,7 +190,11 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
         showItem(currentItem());
 }
 
-PracticeWindow::~PracticeWindow() = default;
+PracticeWindow::~PracticeWindow()
+{
+    // A sound server frozen in mid-syllable holds the player's write: the window does not wait for it.
+    m_player->stop(SyllablePlayer::kEndingPatience);
+}
 
 void PracticeWindow::loadItems(const QAbstractItemModel* syllables)
 {
@@ -289,14 +294,17 @@ void PracticeWindow::previousSyllable()
 
 void PracticeWindow::playModel()
 {
-    const auto recording = SoundBank::builtIn().find(m_shown.syllable);
-    m_player->play(recording ? *recording : SoundBank::builtIn().fallback());
+    // A new sound cuts the one playing short.
+    m_player->stop();
+    m_player->playSyllable(m_shown.syllable);
 }
 
 void PracticeWindow::playAttempt()
 {
-    if (m_attempt)
-        m_player->play(*m_attempt);
+    if (!m_attempt)
+        return;
+    m_player->stop();
+    m_player->playRecording(*m_attempt);
 }
 
 void PracticeWindow::recordAttempt()

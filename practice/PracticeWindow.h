@@ -16,9 +16,9 @@ class QPushButton;
 
 namespace voxlinga {
 
-class ClipPlayer;
 class ContourView;
 class MicrophoneRecorder;
+class SyllablePlayer;
 
 // 跟读练习: one syllable at a time, its model recording's pitch drawn on the tone scale;
 // the learner records an attempt, sees it drawn over the model on the learner's own
@@ -100,7 +100,7 @@ private:
     QPushButton* m_previous;
     QPushButton* m_next;
     QPushButton* m_rangeAgain;
-    ClipPlayer* m_player;
+    SyllablePlayer* m_player;
     MicrophoneRecorder* m_recorder;
 };
 

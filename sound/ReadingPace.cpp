@@ -213,4 +213,11 @@ Recording atPace(const Recording& recording, Pace pace)
     return recording;
 }
 
+std::chrono::milliseconds pauseAtPace(std::chrono::milliseconds pause, Pace pace)
+{
+    if (pace != Pace::Slow)
+        return pause;
+    return std::chrono::milliseconds(std::lround(double(pause.count()) * kSlowFactor));
+}
+
 } // namespace voxlinga::readingPace

@@ -33,6 +33,15 @@ inline constexpr double kFastestTempo = 3.0;
 // The most the rest is slowed down, for a short recording at the slow pace.
 inline constexpr double kSlowestTempo = 0.4;
 
+// The silences read-all leaves where a reader pauses, at the reading pace: after a comma-class
+// mark, after a sentence's end or a line break, after a blank line. Inside a clause the
+// syllables follow each other with nothing between them.
+inline constexpr std::chrono::milliseconds kClausePause{300};
+inline constexpr std::chrono::milliseconds kSentencePause{500};
+inline constexpr std::chrono::milliseconds kParagraphPause{800};
+// A pause as `pace` leaves it: the slow pace draws it out as much as it does a syllable.
+std::chrono::milliseconds pauseAtPace(std::chrono::milliseconds pause, Pace pace);
+
 // The recording as read-all plays it: `recording` itself when it lasts kSyllable or
 // less, or when its format is not one that Recording plays.
 Recording shortened(const Recording& recording);

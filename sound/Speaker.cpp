@@ -25,7 +25,8 @@ void Speaker::playSyllable(const QString& name)
     finish();
 }
 
-void Speaker::append(const QStringList& names, const SyllableStarted& started, Pace pace)
+void Speaker::append(const QStringList& names, const SyllableStarted& started, Pace pace,
+                     const std::vector<std::chrono::milliseconds>& pausesAfter)
 {
     for (int index = 0; index < names.size(); ++index) {
         if (isCancelled())
@@ -38,7 +39,21 @@ void Speaker::append(const QStringList& names, const SyllableStarted& started, P
             if (started)
                 started(index, m_output.latency());
         });
+        // Silence in the stream, not a wait beside it: the highlight stays on the syllable
+        // heard last, the next one is reported when it sounds, and a stop cuts the pause short.
+        if (index + 1 < names.size() && std::size_t(index) < pausesAfter.size())
+            writeSilence(readingPace::pauseAtPace(pausesAfter[std::size_t(index)], pace));
     }
+}
+
+void Speaker::appendRecording(const Recording& recording, const SyllableStarted& started)
+{
+    if (isCancelled())
+        return;
+    write(recording, [&] {
+        if (started)
+            started(0, m_output.latency());
+    });
 }
 
 void Speaker::finish()
@@ -92,13 +107,26 @@ void Speaker::write(const Recording& recording, const std::function<void()>& ope
         m_framesWritten = 0;
     }
     opened();
+    writePieces(recording.pcm);
+}
+
+void Speaker::writeSilence(std::chrono::milliseconds length)
+{
+    if (!m_open || length <= std::chrono::milliseconds(0))
+        return;
+    const qsizetype frames = qsizetype(m_format.sampleRate) * length.count() / 1000;
+    // Unsigned 8-bit samples rest at the middle of their range, signed 16-bit ones at zero.
+    writePieces(QByteArray(frames * m_format.bytesPerFrame(), m_format.bitsPerSample == 8 ? char(0x80) : char(0)));
+}
+
+void Speaker::writePieces(QByteArrayView pcm)
+{
     // Small pieces, so that a cancel is noticed within 10 ms of sound.
-    const qsizetype piece = std::max(1, recording.format.sampleRate / 100) * recording.format.bytesPerFrame();
-    const QByteArrayView pcm(recording.pcm);
+    const qsizetype piece = std::max(1, m_format.sampleRate / 100) * m_format.bytesPerFrame();
     for (qsizetype at = 0; at < pcm.size() && !isCancelled(); at += piece) {
         const QByteArrayView part = pcm.sliced(at, std::min(piece, pcm.size() - at));
         m_output.write(part);
-        m_framesWritten += part.size() / recording.format.bytesPerFrame();
+        m_framesWritten += part.size() / m_format.bytesPerFrame();
     }
 }
 

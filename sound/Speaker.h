@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace voxlinga {
 
@@ -16,7 +17,8 @@ class SoundBank;
 
 // Plays syllables of a bank through an output, synchronously: its calls return when
 // the sound has been written or heard, so it belongs on a worker thread. Syllables
-// written before finish() follow one another in one stream with nothing between them.
+// written before finish() follow one another in one stream with nothing between them but
+// the pauses asked for.
 class Speaker {
 public:
     // `cancelled`, when given and set, makes every call return at the next 10 ms of sound.
@@ -34,8 +36,13 @@ public:
     using SyllableStarted = std::function<void(int index, std::chrono::milliseconds heardIn)>;
 
     // Writes the recordings of `names` behind what is already in the stream, opening
-    // it when needed, whole or at the reading pace. Throws AudioError.
-    void append(const QStringList& names, const SyllableStarted& started = {}, Pace pace = Pace::Whole);
+    // it when needed, whole or at the reading pace, each followed by the silence
+    // `pausesAfter` gives it at that pace (none after the last). Throws AudioError.
+    void append(const QStringList& names, const SyllableStarted& started = {}, Pace pace = Pace::Whole,
+                const std::vector<std::chrono::milliseconds>& pausesAfter = {});
+    // Writes one recording, whole, behind what is already in the stream; `started` is told
+    // index 0. Throws AudioError.
+    void appendRecording(const Recording& recording, const SyllableStarted& started = {});
     // Waits until the stream has been heard (unless cancelled), then closes it. Throws AudioError.
     void finish();
     // Closes the stream at once, dropping what has not been heard yet.
@@ -44,6 +51,9 @@ public:
 private:
     bool isCancelled() const { return m_cancelled && m_cancelled->load(); }
     void write(const Recording& recording, const std::function<void()>& opened);
+    // Writes `length` of silence into the open stream, in the pieces write() uses.
+    void writeSilence(std::chrono::milliseconds length);
+    void writePieces(QByteArrayView pcm);
     // Waits, unless cancelled, until no more than `most` of what was written is still to be heard.
     void waitUntilAhead(std::chrono::milliseconds most);
 

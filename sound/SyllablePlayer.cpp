@@ -11,22 +11,27 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace voxlinga {
 
 // What one worker uses. The worker holds it too, so a worker left behind by stop()
 // can still finish safely after the player is gone.
+// One request, copied when it is made.
+struct SyllablePlayer::Request {
+    quint64 id = 0;
+    QStringList names;
+    std::vector<std::chrono::milliseconds> pausesAfter;
+    Pace pace = Pace::Whole;
+    std::optional<Recording> recording; // played instead of names
+};
+
 struct SyllablePlayer::Shared {
     const SoundBank* bank = nullptr;
     std::unique_ptr<AudioOutput> output;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable ended;
-    struct Request {
-        quint64 id;
-        QStringList names;
-        Pace pace = Pace::Whole;
-    };
     std::deque<Request> queue;
     quint64 stops = 0; // under mutex: the player's stop count when the worker began
     std::atomic<bool> stopping{false};
@@ -62,12 +67,30 @@ SyllablePlayer::~SyllablePlayer()
 
 quint64 SyllablePlayer::playSyllable(const QString& name)
 {
-    return enqueue({name}, Pace::Whole);
+    Request request;
+    request.names = QStringList{name};
+    return enqueue(std::move(request));
 }
 
 quint64 SyllablePlayer::playAll(const QStringList& playList, Pace pace)
 {
-    return enqueue(playList, pace == Pace::Whole ? Pace::Reading : pace);
+    return readAloud({playList, {}}, pace);
+}
+
+quint64 SyllablePlayer::readAloud(const PlayList& playList, Pace pace)
+{
+    Request request;
+    request.names = playList.syllables;
+    request.pausesAfter = playList.pausesAfter;
+    request.pace = pace == Pace::Whole ? Pace::Reading : pace;
+    return enqueue(std::move(request));
+}
+
+quint64 SyllablePlayer::playRecording(const Recording& recording)
+{
+    Request request;
+    request.recording = recording;
+    return enqueue(std::move(request));
 }
 
 void SyllablePlayer::stop(std::chrono::milliseconds patience)
@@ -93,9 +116,9 @@ void SyllablePlayer::stop(std::chrono::milliseconds patience)
     m_shared.reset();
 }
 
-quint64 SyllablePlayer::enqueue(const QStringList& names, Pace pace)
+quint64 SyllablePlayer::enqueue(Request request)
 {
-    if (names.isEmpty())
+    if (request.names.isEmpty() && !request.recording)
         return 0;
     if (!m_shared) {
         std::unique_ptr<AudioOutput> output = m_makeOutput();
@@ -106,9 +129,10 @@ quint64 SyllablePlayer::enqueue(const QStringList& names, Pace pace)
         m_shared->output = std::move(output);
     }
     const quint64 id = ++m_lastRequest;
+    request.id = id;
     {
         const std::lock_guard<std::mutex> lock(m_shared->mutex);
-        m_shared->queue.push_back({id, names, pace});
+        m_shared->queue.push_back(std::move(request));
         m_shared->stops = m_stops;
     }
     if (!m_worker.joinable())
@@ -137,7 +161,7 @@ void SyllablePlayer::report(Shared& shared, SyllablePlayer* owner, std::function
 
 void SyllablePlayer::run(std::shared_ptr<Shared> shared, SyllablePlayer* owner)
 {
-    auto takeRequest = [&shared](Shared::Request* request) {
+    auto takeRequest = [&shared](Request* request) {
         const std::lock_guard<std::mutex> lock(shared->mutex);
         if (shared->stopping || shared->queue.empty())
             return false;
@@ -172,16 +196,17 @@ void SyllablePlayer::run(std::shared_ptr<Shared> shared, SyllablePlayer* owner)
                     break;
             }
             try {
-                Shared::Request request;
+                Request request;
                 while (takeRequest(&request)) {
-                    speaker.append(
-                        request.names,
-                        [&](int index, std::chrono::milliseconds heardIn) {
-                            report(
-                                *shared, owner,
-                                [owner, id = request.id, index] { emit owner->syllableStarted(id, index); }, heardIn);
-                        },
-                        request.pace);
+                    const Speaker::SyllableStarted started = [&](int index, std::chrono::milliseconds heardIn) {
+                        report(
+                            *shared, owner, [owner, id = request.id, index] { emit owner->syllableStarted(id, index); },
+                            heardIn);
+                    };
+                    if (request.recording)
+                        speaker.appendRecording(*request.recording, started);
+                    else
+                        speaker.append(request.names, started, request.pace, request.pausesAfter);
                 }
                 speaker.finish();
                 shared->failureReported = false;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "PlayList.h"
 #include "ReadingPace.h"
+#include "Recording.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,7 +27,9 @@ class SoundBank;
 //
 // Pace: a button press plays the syllable's whole recording; read-all plays each
 // syllable shortened to the pace of reading aloud, or at the slow pace (ReadingPace.h),
-// on the worker.
+// on the worker, with the pauses its play list asks for written as silence into the same
+// stream (a stop cuts a pause short like a syllable; nothing is reported during one, so the
+// syllable heard last stays marked through it).
 //
 // Order: a request is a whole play list (a button press is a list of one), copied
 // when it is made. F5 twice plays the list twice; a button pressed during read-all
@@ -64,6 +68,11 @@ public slots:
     // Read all: plays the list at the reading pace (or the slow one), each syllable straight
     // after the previous one. Returns the request's number, or 0 for an empty list (no request).
     quint64 playAll(const QStringList& playList, Pace pace = Pace::Reading);
+    // Read all with the pauses a reader makes: as playAll, each syllable followed by its pause.
+    quint64 readAloud(const PlayList& playList, Pace pace = Pace::Reading);
+    // Plays a recording that is not the bank's (the learner's own attempt), whole, after
+    // whatever was asked before.
+    quint64 playRecording(const Recording& recording);
     // Drops every waiting request, cuts the current sound short and returns once the
     // worker has ended (within a few hundredths of a second), or after `patience` when the
     // sound server does not let it end. Later requests start a new worker.
@@ -86,7 +95,8 @@ private:
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 
     SyllablePlayer(const SoundBank& bank, OutputFactory makeOutput, QObject* parent);
-    quint64 enqueue(const QStringList& names, Pace pace);
+    struct Request;
+    quint64 enqueue(Request request);
     static void run(std::shared_ptr<Shared> shared, SyllablePlayer* owner);
     // Runs `call` on the UI thread unless a stop came first (or the player is gone).
     static void report(Shared& shared, SyllablePlayer* owner, std::function<void()> call,

@@ -13,14 +13,15 @@ namespace {
 struct Said {
     QStringList syllables;
     Pace pace;
+    std::vector<std::chrono::milliseconds> pausesAfter;
 };
 
 class ReadingSessionTest : public ::testing::Test {
 protected:
     ReadingSessionTest()
     {
-        session.setSpeaker([this](const QStringList& syllables, Pace pace) {
-            said.push_back({syllables, pace});
+        session.setSpeaker([this](const PlayList& playList, Pace pace) {
+            said.push_back({playList.syllables, pace, playList.pausesAfter});
             return quint64(said.size());
         });
         QObject::connect(&session, &ReadingSession::spokenEntryChanged,
@@ -74,6 +75,60 @@ TEST_F(ReadingSessionTest, FollowsOnlyReadingsOfTheTextShown)
     session.follow(3, 1);
     session.stopFollowing();
     EXPECT_EQ(spoken, (std::vector<std::ptrdiff_t>{4, -1, 3, -1, 3, -1, 1, -1}));
+}
+
+// What was said, each syllable followed by "+" and its pause when it has one.
+QString withPauses(const Said& said)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < said.syllables.size(); ++i) {
+        const std::size_t at = std::size_t(i);
+        const auto pause = at < said.pausesAfter.size() ? said.pausesAfter[at].count() : 0;
+        parts << (pause > 0 ? QStringLiteral("%1+%2").arg(said.syllables[i]).arg(pause) : said.syllables[i]);
+    }
+    return parts.join(u' ');
+}
+
+TEST_F(ReadingSessionTest, PausesWhereAReaderPauses)
+{
+    struct Case {
+        const char* text;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"我哋，喺站等", "ngo5 dei6+300 hai2 zaam6 dang2"},
+        {"我、哋；點：半", "ngo5+300 dei6+300 dim2+300 bun3"},
+        {"我！哋？點…半", "ngo5+500 dei6+500 dim2+500 bun3"},
+        {"我､哋｡點", "ngo5+300 dei6+500 dim2"},
+        {"我, 哋. 點3.5半 1,000等:30", "ngo5+300 dei6+500 dim2 bun3 dang2"},
+        {"我 哋abc喺「站」等", "ngo5 dei6 hai2 zaam6 dang2"},
+        {"我哋\n喺站", "ngo5 dei6+500 hai2 zaam6"},
+        {"我，\n哋", "ngo5+500 dei6"},
+        {"我！」，哋", "ngo5+500 dei6"},
+        {"我哋\n\n喺站", "ngo5 dei6+800 hai2 zaam6"},
+        {"我哋，\r\n \t\r\n喺", "ngo5 dei6+800 hai2"},
+        {"我哋\nabc\n喺", "ngo5 dei6+500 hai2"},
+        {"銀行，", "ngan4 hong4+300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        said.clear();
+        show(QString::fromUtf8(c.text));
+        session.readAll();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(withPauses(said[0]), QString::fromUtf8(c.heard));
+    }
+}
+
+TEST_F(ReadingSessionTest, ASelectionAndAWordKeepTheirPauses)
+{
+    show(QStringLiteral("我哋，喺銀行！等巴士"));
+    said.clear();
+    session.readEntries(1, 5); // 哋，喺銀行
+    session.readWord(4);       // 銀行！
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(withPauses(said[0]), QStringLiteral("dei6+300 hai2 ngan4 hong4+500"));
+    EXPECT_EQ(withPauses(said[1]), QStringLiteral("ngan4 hong4+500"));
 }
 
 TEST_F(ReadingSessionTest, SpellsWithTheSpellingChosen)

@@ -48,8 +48,8 @@ private:
 private slots:
     void initTestCase()
     {
-        m_session.setSpeaker([this](const QStringList& syllables, Pace pace) {
-            m_heard << Heard{syllables, pace};
+        m_session.setSpeaker([this](const PlayList& playList, Pace pace) {
+            m_heard << Heard{playList.syllables, pace};
             return quint64(m_heard.size());
         });
     }

@@ -370,6 +370,7 @@ TEST(ConversionInParts, GivesTheSameResultAsOnePiece)
             ASSERT_EQ(cut.firstPronunciation(entry), whole.firstPronunciation(entry)) << entry;
             ASSERT_EQ(cut.textPosition(entry), whole.textPosition(entry)) << entry;
             ASSERT_EQ(cut.startsWord(entry), whole.startsWord(entry)) << entry;
+            ASSERT_EQ(int(cut.pauseAfter(entry)), int(whole.pauseAfter(entry))) << entry;
         }
         ASSERT_EQ(cut.pronunciationCount(), whole.pronunciationCount()) << parts;
         for (std::size_t row = 0; row < cut.pronunciationCount(); ++row) {

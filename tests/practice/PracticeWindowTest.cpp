@@ -16,8 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <thread>
 
 namespace voxlinga::test {
 namespace {
@@ -138,6 +143,42 @@ TEST_F(PracticeWindowTest, AFrozenServerDoesNotHoldTheWindow)
     EXPECT_TRUE(failed.first().first().toString().contains(QStringLiteral("没有响应")))
         << failed.first().first().toString().toStdString();
     EXPECT_LT(closed - closing, std::chrono::seconds(3)); // kPatience, not a frozen wait
+}
+
+// The model syllable plays into a server that freezes mid-sound: the window still closes at once.
+TEST_F(PracticeWindowTest, AServerFrozenWhileTheModelPlaysDoesNotHoldTheClosing)
+{
+    MonitorRecorder heard;
+    const QString noMonitor = heard.start();
+    ASSERT_TRUE(noMonitor.isEmpty()) << noMonitor.toStdString();
+    auto window = std::make_unique<PracticeWindow>(nullptr, 0, m_ini);
+    window->playModel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray samples = heard.samples();
+            return std::any_of(samples.begin(), samples.end(),
+                               [](char s) { return std::abs(int(uchar(s)) - 128) > 8; });
+        },
+        10000))
+        << "the model was never heard";
+    ASSERT_EQ(::kill(pid_t(m_daemon.processId()), SIGSTOP), 0);
+    QTest::qWait(200); // the player is now held in a write
+
+    // Should the window wait for the server after all, the server wakes and the test fails, not hangs.
+    std::atomic<bool> closed{false};
+    std::thread guard([&] {
+        for (int waited = 0; waited < 500 && !closed; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(pid_t(m_daemon.processId()), SIGCONT);
+    });
+    const auto closing = std::chrono::steady_clock::now();
+    window.reset();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closing);
+    closed = true;
+    guard.join();
+    heard.stop();
+    std::cout << "closing with the server frozen took " << took.count() << " ms\n";
+    EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 } // namespace

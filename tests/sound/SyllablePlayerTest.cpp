@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -161,6 +162,109 @@ TEST_F(PlayerTest, SlowReadAllDrawsEachSyllableOutAndTheButtonStaysWhole)
         player.stop();
         EXPECT_EQ(heard->written(), expected);
     }
+}
+
+// Pauses are silence in the stream between syllables, drawn out at the slow pace like the
+// syllables; none after the last syllable, none where the list gives none.
+TEST_F(PlayerTest, ReadAloudLeavesEachPauseAsSilence)
+{
+    using std::chrono::milliseconds;
+    for (const char* name : {"AA1", "BAA2", "CAA3"}) {
+        const Recording recording = *m_bank->find(QLatin1String(name));
+        m_pcm[QLatin1String(name) + QLatin1String("@slow")] = readingPace::slowed(recording).pcm;
+    }
+    // "_300": 300 ms of the bank format's silence.
+    for (const int ms : {300, 450, 500, 750})
+        m_pcm[QStringLiteral("_%1").arg(ms)] = QByteArray(kBankFormat.sampleRate * ms / 1000, char(0x80));
+    struct PauseCase {
+        const char* name;
+        Pace pace;
+        QStringList names;
+        std::vector<milliseconds> pausesAfter;
+        const char* heard;
+    };
+    const QStringList list{"AA1", "BAA2", "CAA3"};
+    const PauseCase cases[] = {
+        {"a clause and a sentence",
+         Pace::Reading,
+         list,
+         {milliseconds(300), milliseconds(500)},
+         "AA1 _300 BAA2 _500 CAA3"},
+        {"inside a clause nothing between",
+         Pace::Reading,
+         list,
+         {milliseconds(0), milliseconds(300)},
+         "AA1 BAA2 _300 CAA3"},
+        {"none after the last",
+         Pace::Reading,
+         list,
+         {milliseconds(0), milliseconds(0), milliseconds(500)},
+         "AA1 BAA2 CAA3"},
+        {"fewer pauses than syllables", Pace::Reading, list, {milliseconds(300)}, "AA1 _300 BAA2 CAA3"},
+        {"the slow pace draws them out",
+         Pace::Slow,
+         list,
+         {milliseconds(300), milliseconds(500)},
+         "AA1@slow _450 BAA2@slow _750 CAA3@slow"},
+    };
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sink = std::make_unique<RecordingSink>();
+        RecordingSink* heard = sink.get();
+        SyllablePlayer player(*m_bank, std::move(sink));
+        player.readAloud({c.names, c.pausesAfter}, c.pace);
+        const QByteArray expected = samplesOf(c.heard);
+        EXPECT_TRUE(waitFor([&] { return heard->finishedAfter(expected.size()); }));
+        player.stop();
+        EXPECT_EQ(heard->written(), expected);
+    }
+}
+
+// In a long pause nothing is reported; F6 there ends it at once, and the syllable after it is
+// neither heard nor reported.
+TEST_F(PlayerTest, StopCutsAPauseShort)
+{
+    auto sink = std::make_unique<RecordingSink>(true);
+    RecordingSink* heard = sink.get();
+    SyllablePlayer player(*m_bank, std::move(sink));
+    QList<int> started;
+    bool idle = false;
+    QObject::connect(&player, &SyllablePlayer::syllableStarted, [&](quint64, int index) { started << index; });
+    QObject::connect(&player, &SyllablePlayer::playbackIdle, [&] { idle = true; });
+    player.readAloud({{"AA1", "BAA2"}, {std::chrono::seconds(20)}});
+    const qsizetype inThePause = samplesOf("AA1").size() + kBankFormat.sampleRate / 10;
+    ASSERT_TRUE(waitFor([&] { return heard->written().size() >= inThePause; }));
+    QCoreApplication::processEvents();
+    // Through the pause the first syllable is the one heard last: it stays marked.
+    EXPECT_EQ(started, QList<int>{0});
+    EXPECT_FALSE(idle);
+
+    const auto stopping = std::chrono::steady_clock::now();
+    player.stop();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopping);
+    std::cout << "stop in a pause took " << took.count() << " ms\n";
+    EXPECT_LT(took, SyllablePlayer::kStopPatience / 2) << "the worker was left behind, not stopped";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started, QList<int>{0});
+    EXPECT_FALSE(heard->written().contains(samplesOf("BAA2")));
+    EXPECT_LT(heard->written().size(), inThePause + kBankFormat.sampleRate / 5);
+    EXPECT_EQ(heard->events().back().kind, RecordingSink::Kind::Close);
+}
+
+// The learner's own attempt plays whole, in turn with the bank's syllables.
+TEST_F(PlayerTest, PlaysARecordingOfItsOwn)
+{
+    auto sink = std::make_unique<RecordingSink>();
+    RecordingSink* heard = sink.get();
+    SyllablePlayer player(*m_bank, std::move(sink));
+    const Recording attempt{QStringLiteral("attempt"), kBankFormat, pattern(9, 200)};
+    player.playSyllable("AA1");
+    player.playRecording(attempt);
+    const QByteArray expected = samplesOf("AA1") + attempt.pcm;
+    EXPECT_TRUE(waitFor([&] { return heard->finishedAfter(expected.size()); }));
+    player.stop();
+    EXPECT_EQ(heard->written(), expected);
 }
 
 TEST_F(PlayerTest, EmptyPlayListTouchesNoDevice)
