@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace voxlinga::jyutping {
 
@@ -50,6 +51,16 @@ const Table& table()
 
 bool isSyllable(std::string_view name)
 {
+    // Every syllable body of the table, once: each row of a dictionary is checked on loading.
+    static const std::unordered_set<std::string> bodies = [] {
+        const Table& t = table();
+        std::unordered_set<std::string> all(t.nasals.begin(), t.nasals.end());
+        all.insert(t.finals.begin(), t.finals.end());
+        for (const std::string& initial : t.initials)
+            for (const std::string& final : t.finals)
+                all.insert(initial + final);
+        return all;
+    }();
     if (name.size() < 2 || name.size() > 8)
         return false;
     std::string lower(name);
@@ -58,17 +69,10 @@ bool isSyllable(std::string_view name)
             return false;
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    const Table& t = table();
-    if (!contains(t.tones, lower.substr(lower.size() - 1)))
+    if (!contains(table().tones, std::string_view(lower).substr(lower.size() - 1)))
         return false;
-    const std::string_view body = std::string_view(lower).substr(0, lower.size() - 1);
-    if (contains(t.nasals, body) || contains(t.finals, body))
-        return true;
-    for (const std::string& initial : t.initials)
-        if (body.size() > initial.size() && body.substr(0, initial.size()) == initial &&
-            contains(t.finals, body.substr(initial.size())))
-            return true;
-    return false;
+    lower.pop_back();
+    return bodies.count(lower) != 0;
 }
 
 } // namespace voxlinga::jyutping
