@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 
 namespace voxlinga {
 namespace {
@@ -135,22 +136,24 @@ void writeDictionaryFile(const std::string& path, const std::vector<DictionaryRo
 void readDictionaryTable(const std::string& path, const std::string& password, const std::string& table,
                          const std::vector<std::string>& columns, const jet::RowSink& onRow)
 {
-    const StoredDigest stored = storedDigest(path, password, table);
+    // The digest is read beside the table, by a reader of its own: it then costs no time.
+    std::future<StoredDigest> stored =
+        std::async(std::launch::async, [&path, &password, &table] { return storedDigest(path, password, table); });
     RowDigest digest;
     try {
         jet::readTextColumns(path, password, table, columns, [&](std::vector<std::string>& row) {
-            if (stored.digest)
-                digest.addRow(row); // before the row's values may be moved out
+            digest.addRow(row); // before the row's values may be moved out
             onRow(row);
         });
     } catch (const MissingTableError&) {
-        if (stored.digest)
+        if (stored.get().digest)
             damaged(path, "table " + table + " is missing, though table " + kDigestTable + " holds its digest");
         throw;
     }
-    if (stored.fileHasDigests && !stored.digest)
+    const StoredDigest found = stored.get();
+    if (found.fileHasDigests && !found.digest)
         damaged(path, std::string("table ") + kDigestTable + " holds no digest of table " + table);
-    if (stored.digest && digest.hex() != *stored.digest)
+    if (found.digest && digest.hex() != *found.digest)
         damaged(path, "the rows of table " + table + " are not those its digest was made of");
 }
 

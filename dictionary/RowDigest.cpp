@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 namespace voxlinga {
+namespace {
+constexpr std::size_t kPendingBytes = 1 << 16;
+} // namespace
 
 struct RowDigest::Context {
     EVP_MD_CTX* md = EVP_MD_CTX_new();
@@ -14,38 +17,44 @@ struct RowDigest::Context {
 
 RowDigest::RowDigest() : m_context(std::make_unique<Context>())
 {
+    m_pending.reserve(kPendingBytes + 1024);
     if (!m_context->md || EVP_DigestInit_ex(m_context->md, EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("cannot compute a SHA-256 digest (OpenSSL's libcrypto failed)");
 }
 
 RowDigest::~RowDigest() = default;
 
-void RowDigest::addBytes(std::string_view bytes)
+void RowDigest::flush()
 {
-    if (EVP_DigestUpdate(m_context->md, bytes.data(), bytes.size()) != 1)
+    if (EVP_DigestUpdate(m_context->md, m_pending.data(), m_pending.size()) != 1)
         throw std::runtime_error("cannot compute a SHA-256 digest (OpenSSL's libcrypto failed)");
+    m_pending.clear();
+}
+
+void RowDigest::addCount(std::size_t n)
+{
+    const auto count = static_cast<std::uint32_t>(n);
+    for (int shift = 0; shift < 32; shift += 8)
+        m_pending += static_cast<char>((count >> shift) & 0xFF);
 }
 
 void RowDigest::addRow(const std::vector<std::string>& values)
 {
     // Each row: its number of values, then each value's length and bytes; the lengths keep
     // ("ab", "c") and ("a", "bc") apart, and a row from the next.
-    const auto addCount = [this](std::size_t n) {
-        const auto count = static_cast<std::uint32_t>(n);
-        const char bytes[4] = {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF),
-                               static_cast<char>((count >> 16) & 0xFF), static_cast<char>(count >> 24)};
-        addBytes({bytes, sizeof bytes});
-    };
     addCount(values.size());
     for (const std::string& value : values) {
         addCount(value.size());
-        addBytes(value);
+        m_pending += value;
     }
+    if (m_pending.size() >= kPendingBytes)
+        flush();
 }
 
-std::string RowDigest::hex() const
+std::string RowDigest::hex()
 {
-    // A copy, so that the digest can be asked for and rows added after.
+    flush();
+    // On a copy, so that rows may still be added after.
     EVP_MD_CTX* copy = EVP_MD_CTX_new();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;

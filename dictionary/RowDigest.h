@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace voxlinga {
@@ -18,13 +17,15 @@ public:
 
     void addRow(const std::vector<std::string>& values);
     // The digest of the rows added so far, as 64 lowercase hexadecimal digits.
-    std::string hex() const;
+    std::string hex();
 
 private:
-    void addBytes(std::string_view bytes);
+    void addCount(std::size_t count);
+    void flush();
 
     struct Context;
     std::unique_ptr<Context> m_context;
+    std::string m_pending; // bytes not yet handed to the digest: one call per many rows
 };
 
 } // namespace voxlinga
