@@ -1,7 +1,7 @@
 #include "Dictionary.h"
 
 #include "DictionaryFile.h"
-#include "JetReader.h"
+#include "Jyutping.h"
 #include "TextCodec.h"
 
 #include <algorithm>
@@ -20,8 +20,21 @@ Dictionary Dictionary::load(const std::string& path, const std::string& password
     Dictionary dictionary;
     std::vector<PendingRow> pending;
     pending.reserve(1 << 16); // the shipped table holds some 46,000 rows
-    jet::readTextColumns(path, password, kDictionaryTable, {kCharacterColumn, kSyllableColumn},
-                         [&](std::vector<std::string>& row) { dictionary.addRow(pending, row[0], std::move(row[1])); });
+    std::size_t firstUnknownRow = 0;
+    std::string firstUnknownSyllable;
+    readDictionaryTable(path, password, kDictionaryTable, {kCharacterColumn, kSyllableColumn},
+                        [&](std::vector<std::string>& row) {
+                            if (!dictionary.addRow(pending, row[0], row[1]) && firstUnknownRow == 0) {
+                                firstUnknownRow = dictionary.m_rowCount;
+                                firstUnknownSyllable = row[1];
+                            }
+                        });
+    // The tool writes syllables of the table only: another is a changed one, in a file
+    // without a digest (made by Access, say) as much as in one with it.
+    if (firstUnknownRow != 0)
+        throw DictionaryError("Cannot read " + path + ": the file is damaged (row " + std::to_string(firstUnknownRow) +
+                              " of table " + kDictionaryTable + " has " + quotedForMessage(firstUnknownSyllable) +
+                              ", which is not a Jyutping syllable)");
     dictionary.buildIndex(pending);
     dictionary.requireReadings(path);
     return dictionary;
@@ -67,22 +80,26 @@ Dictionary Dictionary::fromRows(const std::vector<DictionaryRow>& rows)
     Dictionary dictionary;
     std::vector<PendingRow> pending;
     pending.reserve(rows.size());
-    for (const auto& row : rows)
-        dictionary.addRow(pending, row.hz, row.py);
+    for (const auto& row : rows) {
+        std::string py = row.py;
+        dictionary.addRow(pending, row.hz, py);
+    }
     dictionary.buildIndex(pending);
     return dictionary;
 }
 
-void Dictionary::addRow(std::vector<PendingRow>& pending, const std::string& hz, std::string py)
+bool Dictionary::addRow(std::vector<PendingRow>& pending, const std::string& hz, std::string& py)
 {
     ++m_rowCount;
     // A lookup asks for one character, so a row whose hz is not exactly one can never answer.
     const auto character = singleCodePoint(hz);
-    if (py.empty() || !character) {
+    const bool knownSyllable = py.empty() || jyutping::isSyllable(py);
+    if (py.empty() || !character || !knownSyllable) {
         ++m_skippedRows;
-        return;
+        return knownSyllable;
     }
     pending.push_back({*character, std::move(py)});
+    return true;
 }
 
 void Dictionary::buildIndex(std::vector<PendingRow>& pending)

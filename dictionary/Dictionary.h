@@ -72,8 +72,9 @@ public:
     static Dictionary load(const std::string& path, const std::string& password, const std::string& cachePath,
                            CacheWrite& later);
 
-    // Builds the index from rows in store order; rows without a syllable, or whose hz is not
-    // exactly one character (a lookup could never find them), are skipped and counted.
+    // Builds the index from rows in store order; rows without a syllable, with one that is not
+    // a Jyutping syllable, or whose hz is not exactly one character (a lookup could never find
+    // them), are skipped and counted. load() refuses a file with a syllable that is not one.
     static Dictionary fromRows(const std::vector<DictionaryRow>& rows);
 
     // Throws DictionaryError naming the file read from path when no row gave a reading:
@@ -95,7 +96,9 @@ private:
         std::string syllable;
     };
 
-    void addRow(std::vector<PendingRow>& pending, const std::string& hz, std::string py);
+    // False for a row whose syllable is none of the syllable table's (skipped, as others are).
+    // A syllable taken is moved out of py.
+    bool addRow(std::vector<PendingRow>& pending, const std::string& hz, std::string& py);
     // The cache file's rows, when it was made from the file of this path and identity.
     static std::optional<Dictionary> fromCache(const std::string& cachePath, const std::string& path,
                                                const std::string& identity);

@@ -1,7 +1,7 @@
 #include "Jyutping.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,27 +48,59 @@ const Table& table()
     return parsed;
 }
 
+namespace {
+
+// A syllable body of up to 12 lowercase letters as one number, 5 bits a letter: the table's
+// bodies are then a sorted array of numbers, each row of a dictionary checked in a few steps.
+constexpr std::size_t kLongestBody = 12;
+
+std::uint64_t bodyKey(std::string_view body)
+{
+    std::uint64_t key = 0;
+    for (const char c : body)
+        key = (key << 5) | static_cast<std::uint64_t>(c - 'a' + 1);
+    return key;
+}
+
+} // namespace
+
 bool isSyllable(std::string_view name)
 {
+    // Every syllable body of the table, once: each row of a dictionary is checked on loading.
+    static const std::vector<std::uint64_t> bodies = [] {
+        const Table& t = table();
+        std::vector<std::string> all(t.nasals.begin(), t.nasals.end());
+        all.insert(all.end(), t.finals.begin(), t.finals.end());
+        for (const std::string& initial : t.initials)
+            for (const std::string& final : t.finals)
+                all.push_back(initial + final);
+        std::vector<std::uint64_t> keys;
+        for (const std::string& body : all) {
+            if (body.size() > kLongestBody ||
+                !std::all_of(body.begin(), body.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+                throw std::logic_error("jyutping.txt: \"" + body + "\" is not a syllable of lowercase letters");
+            keys.push_back(bodyKey(body));
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }();
     if (name.size() < 2 || name.size() > 8)
         return false;
-    std::string lower(name);
-    for (char& c : lower) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return false;
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    const Table& t = table();
-    if (!contains(t.tones, lower.substr(lower.size() - 1)))
+    const std::string_view tone = name.substr(name.size() - 1);
+    if (!contains(table().tones, tone))
         return false;
-    const std::string_view body = std::string_view(lower).substr(0, lower.size() - 1);
-    if (contains(t.nasals, body) || contains(t.finals, body))
-        return true;
-    for (const std::string& initial : t.initials)
-        if (body.size() > initial.size() && body.substr(0, initial.size()) == initial &&
-            contains(t.finals, body.substr(initial.size())))
-            return true;
-    return false;
+    char lower[kLongestBody];
+    const std::size_t length = name.size() - 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        if (c >= 'a' && c <= 'z')
+            lower[i] = c;
+        else if (c >= 'A' && c <= 'Z')
+            lower[i] = static_cast<char>(c - 'A' + 'a');
+        else
+            return false;
+    }
+    return std::binary_search(bodies.begin(), bodies.end(), bodyKey({lower, length}));
 }
 
 } // namespace voxlinga::jyutping

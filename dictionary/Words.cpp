@@ -2,7 +2,7 @@
 
 #include "Dictionary.h"
 #include "DictionaryFile.h"
-#include "JetReader.h"
+#include "Jyutping.h"
 #include "TextCodec.h"
 #include "WordsTrie.h"
 
@@ -27,16 +27,29 @@ bool sameSyllable(std::string_view a, std::string_view b)
     return true;
 }
 
-std::optional<double> parseFrequency(const std::string& fq)
+} // namespace
+
+std::optional<std::uint64_t> wordFrequency(std::string_view fq)
 {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(fq.data(), fq.data() + fq.size(), value);
     if (fq.empty() || error != std::errc() || end != fq.data() + fq.size())
         return std::nullopt;
-    return static_cast<double>(value);
+    return value;
 }
 
-} // namespace
+bool isWordSyllables(std::string_view py, std::size_t characters)
+{
+    std::size_t count = 0;
+    for (std::size_t start = 0;; ++count) {
+        const std::size_t space = std::min(py.find(' ', start), py.size());
+        if (!jyutping::isSyllable(py.substr(start, space - start)))
+            return false;
+        if (space == py.size())
+            return count + 1 == characters;
+        start = space + 1;
+    }
+}
 
 // Gathers the rows as they are read, each word flat in a few shared arrays: a word table
 // holds hundreds of thousands of rows, and a string per value would cost several times the
@@ -47,7 +60,7 @@ public:
     {
         ++rows;
         const auto utf16 = utf8ToUtf16(cy);
-        const auto frequency = parseFrequency(fq);
+        const auto frequency = wordFrequency(fq);
         if (!utf16 || !frequency) {
             skip();
             return;
@@ -56,15 +69,7 @@ public:
         for (std::size_t pos = 0; pos < utf16->size();)
             characters.push_back(nextUtf16CodePoint(*utf16, pos));
         const std::size_t length = characters.size() - firstCharacter;
-        // One syllable per character, separated by single spaces.
-        std::size_t syllables = 0;
-        bool wellFormed = !py.empty();
-        for (std::size_t start = 0; wellFormed && start <= py.size(); ++syllables) {
-            const std::size_t space = std::min(py.find(' ', start), py.size());
-            wellFormed = space > start;
-            start = space + 1;
-        }
-        if (length < 2 || !wellFormed || syllables != length) {
+        if (length < 2 || !isWordSyllables(py, length)) {
             characters.resize(firstCharacter);
             skip();
             return;
@@ -76,7 +81,7 @@ public:
             pool.append(py, start, space - start);
             start = space + 1;
         }
-        frequencies.push_back(*frequency);
+        frequencies.push_back(static_cast<double>(*frequency));
     }
 
     std::vector<char32_t> characters; // every word's characters, one word after the other
@@ -107,11 +112,11 @@ Words Words::load(const std::string& path, const std::string& password, const Di
     Builder builder;
     try {
         // Thrown from a row, the cancel also ends the reader helper.
-        jet::readTextColumns(path, password, kWordTable, {kWordColumn, kWordSyllablesColumn, kWordFrequencyColumn},
-                             [&builder, &checkCancelled](std::vector<std::string>& row) {
-                                 checkCancelled();
-                                 builder.add(row[0], row[1], row[2]);
-                             });
+        readDictionaryTable(path, password, kWordTable, {kWordColumn, kWordSyllablesColumn, kWordFrequencyColumn},
+                            [&builder, &checkCancelled](std::vector<std::string>& row) {
+                                checkCancelled();
+                                builder.add(row[0], row[1], row[2]);
+                            });
     } catch (const MissingTableError&) {
         return {}; // a dictionary of characters only
     }

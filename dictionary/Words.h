@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace voxlinga {
@@ -19,6 +21,13 @@ struct WordRow {
     std::string py;
     std::string fq;
 };
+
+// What a row of table cy holds, as the tool that writes rows and the load that reads them
+// both check it: the frequency, a whole number in decimal that fits 64 bits (nullopt for any
+// other text), and the syllables, one of the syllable table per character, `characters` of
+// them, separated by single spaces.
+std::optional<std::uint64_t> wordFrequency(std::string_view fq);
+bool isWordSyllables(std::string_view py, std::size_t characters);
 
 // The words of the dictionary file, indexed for cutting text into words (WordCutter).
 class Words {

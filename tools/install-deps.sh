@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config git python3
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libxcb1-dev qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools
-  mdbtools mdbtools-dev
+  mdbtools mdbtools-dev libssl-dev
   libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
   libsqlite3-dev libzip-dev libsndfile1-dev
   libaubio-dev

@@ -33,6 +33,9 @@ struct RoundTripCase {
     std::size_t characters;
     std::size_t skipped;
     std::vector<Reading> expected; // spot checks, besides the whole-table comparison
+    // The first row (from 1) whose py is text of the file but no syllable: the file keeps it,
+    // the program refuses it.
+    std::size_t firstUnknownSyllable = 0;
 };
 
 class DictionaryRoundTrip : public testing::TestWithParam<RoundTripCase> {};
@@ -46,6 +49,13 @@ TEST_P(DictionaryRoundTrip, ReadsBackEveryRowInStoreOrder)
 
     EXPECT_EQ(asPairs(readDictionaryRows(path, "739")), asPairs(c.rows));
 
+    if (c.firstUnknownSyllable != 0) {
+        const std::string& py = c.rows[c.firstUnknownSyllable - 1].py;
+        EXPECT_EQ(dictionaryError([&] { Dictionary::load(path, "739"); }),
+                  "Cannot read " + path + ": the file is damaged (row " + std::to_string(c.firstUnknownSyllable) +
+                      " of table yy has " + quotedForMessage(py) + ", which is not a Jyutping syllable)");
+        return;
+    }
     if (c.characters == 0) {
         // Rows that give no reading make no dictionary: the program would annotate nothing.
         EXPECT_EQ(dictionaryError([&] { Dictionary::load(path, "739"); }),
@@ -105,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"b", "\xc4\x80\x62\x63"}},
                       5,
                       0,
-                      {{U'\U0002000b', {"gaa1"}}, {U'\u00e9', {"ng\xc3\xb3\x35"}}}},
+                      {},
+                      3},
         // Characters beyond the Basic Multilingual Plane, out of code point order.
         RoundTripCase{"CharactersBeyondTheBasicPlane",
                       {{"\xf0\xa0\x80\x8b", "gaa1"},
@@ -120,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {U'\U0002a6a5', {"zaap6"}},
                        {U'\U00020001', {}}}},
         RoundTripCase{"NotOneCharacterIsSkipped", {{"", "a1"}, {"\xe4\xb8\x87\xe4\xb8\x87", "maan6"}}, 0, 2, {}},
-        RoundTripCase{"LongestTexts", longTexts(), 1, 1, {{U'\u5b57', {std::string(255, 'a')}}}},
+        RoundTripCase{"LongestTexts", longTexts(), 1, 1, {}, 1},
         // Far past what one usage-map row of Access's usual size covers.
         RoundTripCase{
             "ThirtyThousandRows", manyRows(30000), 9000, 310, {{U'\u4e01', {"baa1", "hou2", "maan6", "gwong1"}}}},

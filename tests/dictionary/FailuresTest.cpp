@@ -192,11 +192,12 @@ struct DamagedCase {
 class DamagedDictionary : public testing::TestWithParam<DamagedCase> {};
 
 // libmdb passes over what it cannot read without a word; each of these once opened as a
-// dictionary with some or all of its words missing.
+// dictionary with some or all of its words missing. The pages are checked whether or not the
+// file has a digest: these are files without one, as Access makes them.
 TEST_P(DamagedDictionary, IsRefusedByTheProgramAndByCheck)
 {
     const auto& c = GetParam();
-    Bytes bytes = writeDictionary(manyRows(kRowCount), "739", 46371.5);
+    Bytes bytes = writeWithoutDigest(manyRows(kRowCount), {}, "739", 46371.5);
     ASSERT_EQ(bytes.size(), 22 * kPage);
     c.damage(bytes);
     TempDir dir;
@@ -304,7 +305,7 @@ TEST_P(DamagedWords, AreRefusedWhileTheCharactersLoad)
 {
     const auto& c = GetParam();
     const auto rows = manyRows(kRowCount);
-    Bytes bytes = writeDictionary(rows, neighbourWords(rows), "739", 46371.5);
+    Bytes bytes = writeWithoutDigest(rows, neighbourWords(rows), "739", 46371.5);
     ASSERT_EQ(bytes[kWordDefinition], 0x02);
     c.damage(bytes);
     TempDir dir;

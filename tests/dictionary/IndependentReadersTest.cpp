@@ -1,6 +1,7 @@
 // Two readers that share no code with ours, mdbtools (libmdb's command-line tools) and
 // the JavaScript library mdb-reader, must see what the writer wrote.
 #include "DictionaryFile.h"
+#include "RowDigest.h"
 #include "TestSupport.h"
 #include "Words.h"
 
@@ -54,7 +55,7 @@ std::vector<DictionaryRow>* IndependentReaders::s_rows = nullptr;
 TEST_F(IndependentReaders, MdbtoolsSeeTableColumnsAndRowsInOrder)
 {
     EXPECT_EQ(run("mdb-ver " + file("tongue.mdb")).out, "JET4\n");
-    EXPECT_EQ(run("mdb-tables -1 " + file("tongue.mdb")).out, "yy\n");
+    EXPECT_EQ(run("mdb-tables -1 " + file("tongue.mdb")).out, "yy\ndigest\n");
     const auto schema = run("mdb-schema " + file("tongue.mdb")).out;
     EXPECT_NE(schema.find("CREATE TABLE [yy]\n (\n\t[hz]\t\t\tText (255), \n\t[py]\t\t\tText (255)\n);"),
               std::string::npos)
@@ -62,6 +63,11 @@ TEST_F(IndependentReaders, MdbtoolsSeeTableColumnsAndRowsInOrder)
     const auto exported = run("mdb-export -H -Q -d '\t' " + file("tongue.mdb") + " yy");
     EXPECT_EQ(exported.status, 0) << exported.err;
     EXPECT_EQ(exported.out, rowLines(*s_rows));
+    // The digest is a table like any other to them, and the rows they read give it.
+    RowDigest digest;
+    for (const auto& row : *s_rows)
+        digest.addRow({row.hz, row.py});
+    EXPECT_EQ(run("mdb-export -H -Q -d '\t' " + file("tongue.mdb") + " digest").out, "yy\t" + digest.hex() + "\n");
 }
 
 // mdb-reader sits where tools/install-deps.sh installs it; the scripts that use it are written
@@ -94,7 +100,7 @@ process.stdout.write(lines.join("\n") + "\n");
 )");
     const auto printed = run("node " + shellQuote(dir + "/print.mjs") + " " + file("tongue.mdb"));
     ASSERT_EQ(printed.status, 0) << printed.err;
-    EXPECT_EQ(printed.out, "yy\n739\nhz,py\n" + std::to_string(s_rows->size()) + "\n" + rowLines(*s_rows));
+    EXPECT_EQ(printed.out, "yy,digest\n739\nhz,py\n" + std::to_string(s_rows->size()) + "\n" + rowLines(*s_rows));
 
     // The word table, with a character beyond the Basic Multilingual Plane (a surrogate pair in
     // the file), reads back the same.
@@ -109,7 +115,7 @@ process.stdout.write(reader.getTableNames().join(",") + "\n" + rows.join("\n") +
     writeDictionaryFile(s_dir->path("words.mdb"), *s_rows, words, "739");
     const auto wordsPrinted = run("node " + shellQuote(dir + "/words.mjs") + " " + file("words.mdb"));
     ASSERT_EQ(wordsPrinted.status, 0) << wordsPrinted.err;
-    EXPECT_EQ(wordsPrinted.out, "yy,cy\n\xe9\x8a\x80\xe8\xa1\x8c\tngan4 hong4\t5072\n"
+    EXPECT_EQ(wordsPrinted.out, "yy,cy,digest\n\xe9\x8a\x80\xe8\xa1\x8c\tngan4 hong4\t5072\n"
                                 "\xf0\xa0\xb5\xb1\xe5\xae\xb6\tji1 gaa1\t12\n");
     std::string ours;
     for (const auto& w : readWordRows(s_dir->path("words.mdb"), "739"))
@@ -118,7 +124,7 @@ process.stdout.write(reader.getTableNames().join(",") + "\n" + rows.join("\n") +
 
     const auto open = run("node " + shellQuote(dir + "/print.mjs") + " " + file("open.mdb"));
     ASSERT_EQ(open.status, 0) << open.err;
-    EXPECT_EQ(open.out, "yy\nnull\nhz,py\n1\n\xe4\xb8\x87\tmaan6\n");
+    EXPECT_EQ(open.out, "yy,digest\nnull\nhz,py\n1\n\xe4\xb8\x87\tmaan6\n");
 }
 
 } // namespace

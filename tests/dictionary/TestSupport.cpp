@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "DictionaryFile.h"
 #include "TextCodec.h"
 
 #include <cstdlib>
@@ -73,6 +74,31 @@ CommandResult run(const std::string& commandLine)
     result.out.assign(o.begin(), o.end());
     result.err.assign(e.begin(), e.end());
     return result;
+}
+
+JetDatabase tablesWithoutDigest(const std::vector<DictionaryRow>& rows, const std::vector<WordRow>& words,
+                                const std::string& password, double creationDate)
+{
+    JetDatabase database;
+    JetTable characters{kDictionaryTable, {{kCharacterColumn}, {kSyllableColumn}}, {}};
+    for (const auto& row : rows)
+        characters.rows.push_back({row.hz, row.py});
+    database.tables.push_back(std::move(characters));
+    if (!words.empty()) {
+        JetTable wordTable{kWordTable, {{kWordColumn}, {kWordSyllablesColumn}, {kWordFrequencyColumn}}, {}};
+        for (const auto& word : words)
+            wordTable.rows.push_back({word.cy, word.py, word.fq});
+        database.tables.push_back(std::move(wordTable));
+    }
+    database.password = password;
+    database.creationDate = creationDate;
+    return database;
+}
+
+Bytes writeWithoutDigest(const std::vector<DictionaryRow>& rows, const std::vector<WordRow>& words,
+                         const std::string& password, double creationDate)
+{
+    return writeJetDatabase(tablesWithoutDigest(rows, words, password, creationDate));
 }
 
 std::vector<DictionaryRow> manyRows(std::size_t count)

@@ -50,6 +50,13 @@ template <typename Action> std::string dictionaryError(Action action)
     return "";
 }
 
+// The dictionary file as Access would make it from the same rows: tables yy and (given
+// words) cy as writeDictionary lays them out, without table digest.
+JetDatabase tablesWithoutDigest(const std::vector<DictionaryRow>& rows, const std::vector<WordRow>& words,
+                                const std::string& password, double creationDate);
+Bytes writeWithoutDigest(const std::vector<DictionaryRow>& rows, const std::vector<WordRow>& words,
+                         const std::string& password, double creationDate);
+
 // A many-page table: every character of a block with one to three readings, some rows
 // with an empty syllable. Only characters of the BMP, which every reader decodes.
 std::vector<DictionaryRow> manyRows(std::size_t count);

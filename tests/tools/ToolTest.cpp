@@ -58,6 +58,20 @@ TEST(Tool, WordsRoundTripFromSeveralSources)
     EXPECT_EQ(readAll.out, "\xe5\xa5\xbd\tHOU3\n\xe4\xb8\x87\tmaan6\n\xe5\xa5\xbd\thou2\n");
 }
 
+// What build takes the program reads: the largest frequency (2^64 - 1) included.
+TEST(Tool, BuildsOnlyWhatTheProgramReads)
+{
+    TempDir dir;
+    writeText(dir.path("src.tsv"),
+              "\xe4\xb8\x87\tmaan6\n\xe4\xb8\x87\xe4\xb8\x87\tmaan6 maan6\t18446744073709551615\n");
+    const auto mdb = dir.path("tongue.mdb");
+    const auto built = run(tool("build --password 739 " + shellQuote(dir.path("src.tsv")) + " " + shellQuote(mdb)));
+    ASSERT_EQ(built.status, 0) << built.err;
+    const auto checked = run(tool("check --password 739 " + shellQuote(mdb)));
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    EXPECT_EQ(checked.out, mdb + ": 1 rows, 1 characters, 1 syllables, 0 skipped rows, 1 words, 0 skipped word rows\n");
+}
+
 TEST(Tool, DumpShowsRowsWithoutSyllableAndCheckCountsThem)
 {
     TempDir dir;
@@ -221,6 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "{SRC}:2: \"\xe8\x90\xac\xe8\x90\xac\" is listed already, on {WORDS}:1"},
         BadUseCase{"WordWithBadFrequency", "\xe4\xb8\x87\xe4\xb8\x87\tmaan6 maan6\t-1\n",
                    "build --password 739 {SRC} {OUT}", "{SRC}:1: \"-1\" is not a frequency (a whole number)"},
+        // One past the largest the program reads (2^64).
+        BadUseCase{"WordWithTooLargeFrequency", "\xe4\xb8\x87\xe4\xb8\x87\tmaan6 maan6\t18446744073709551616\n",
+                   "build --password 739 {SRC} {OUT}",
+                   "{SRC}:1: \"18446744073709551616\" is too large a frequency (the largest is 18446744073709551615)"},
+        BadUseCase{"WordWithSyllableNotInTheTable", "\xe4\xb8\x87\xe4\xb8\x87\tmaan6 maaw6\n",
+                   "build --password 739 {SRC} {OUT}",
+                   "{SRC}:1: \"maan6 maaw6\" is not one syllable per character of \"\xe4\xb8\x87\xe4\xb8\x87\", "
+                   "separated by single spaces"},
         BadUseCase{"NoToneDigit", "\xe4\xb8\x87\tmaan\n", "build --password 739 {SRC} {OUT}",
                    "{SRC}:1: \"maan\" is not a Jyutping syllable with its tone digit 1-6"},
         BadUseCase{"BrokenUtf8", "\xe4\xb8\tmaan6\n", "build --password 739 {SRC} {OUT}",

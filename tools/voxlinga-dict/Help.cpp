@@ -18,7 +18,8 @@ constexpr CommandText kCommandTexts[] = {
      "character's first line is its main reading. A line whose first field has\n"
      "several characters is a word, stored in table cy: the word, a tab, one\n"
      "syllable per character separated by single spaces, and optionally a tab and\n"
-     "its frequency (a whole number, 0 when left out). Empty lines are skipped.\n"
+     "its frequency (a whole number up to 18446744073709551615, 0 when left out).\n"
+     "Empty lines are skipped. Table digest holds the SHA-256 of each table's rows.\n"
      "OUT.mdb is replaced whole, or left as it was when a line is wrong; the error\n"
      "names the file and the line. A word listed twice is a wrong line; the\n"
      "sources must hold at least one reading of a character, as the program needs.\n"
@@ -39,7 +40,9 @@ constexpr CommandText kCommandTexts[] = {
      "its rows, characters, syllables and skipped rows (rows that carry no\n"
      "reading), its words and skipped word rows. A file that cannot be read gives\n"
      "one line on standard error saying why, and exit status 2: a damaged file,\n"
-     "rows lost to damage in either table, or words that are not all whole.\n"},
+     "rows lost to damage in either table, rows that are not those the file's\n"
+     "digest was made of, a syllable that is not Jyutping, or words that are not\n"
+     "all whole.\n"},
     {"annotate", "show the readings of a text, as the window does",
      "Reads UTF-8 text from the FILEs one after the other, as cat does (standard\n"
      "input when there is none, or for -), and converts it as the window's\n"

@@ -67,31 +67,11 @@ struct Invocation {
     }
 };
 
-bool isSyllable(const std::string& py)
-{
-    return jyutping::isSyllable(py);
-}
-
 struct Source {
     std::vector<DictionaryRow> rows;
     std::vector<WordRow> words;
     std::map<std::string, std::string> wordPlaces; // each word's first line, "FILE:LINE"
 };
-
-bool isWordSyllables(const std::string& py, std::size_t characters)
-{
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t space = py.find(' ', start);
-        if (!isSyllable(py.substr(start, space - start)))
-            return false;
-        ++count;
-        if (space == std::string::npos)
-            return count == characters;
-        start = space + 1;
-    }
-}
 
 // Lines "hz<TAB>py" are readings of one character (a UTF-8 byte-order mark starting the file is dropped); a line whose
 // first field has several characters is a word: "cy<TAB>py py ...[<TAB>frequency]".
@@ -136,6 +116,10 @@ void readSource(const std::string& path, Source& source)
             std::string frequency = fields.size() == 3 ? fields[2] : "0";
             if (frequency.empty() || frequency.find_first_not_of("0123456789") != std::string::npos)
                 throw UsageError(where + quotedForMessage(frequency) + " is not a frequency (a whole number)");
+            // The program reads only what wordFrequency() takes: the same check, not a second one.
+            if (!wordFrequency(frequency))
+                throw UsageError(where + quotedForMessage(frequency) + " is too large a frequency (the largest is " +
+                                 std::to_string(std::numeric_limits<std::uint64_t>::max()) + ")");
             // The program takes a repeated word for damage.
             const auto [earlier, isNew] = source.wordPlaces.try_emplace(fields[0], where.substr(0, where.size() - 2));
             if (!isNew)
@@ -148,7 +132,7 @@ void readSource(const std::string& path, Source& source)
         DictionaryRow row{fields[0], fields[1]};
         if (!singleCodePoint(row.hz))
             throw UsageError(where + quotedForMessage(row.hz) + " is not one character");
-        if (!isSyllable(row.py))
+        if (!jyutping::isSyllable(row.py))
             throw UsageError(where + quotedForMessage(row.py) + " is not a Jyutping syllable with its tone digit 1-6");
         source.rows.push_back(std::move(row));
     }
@@ -273,10 +257,9 @@ int dump(const Invocation& call)
 int check(const Invocation& call)
 {
     const auto password = call.dictionaryPassword();
+    // As the window loads them: what the window refuses, or does without, is refused here.
+    const auto dictionary = Dictionary::load(call.arguments[0], password);
     const auto rows = readDictionaryRows(call.arguments[0], password);
-    const auto dictionary = Dictionary::fromRows(rows);
-    dictionary.requireReadings(call.arguments[0]);
-    // As the window loads them: a words table the window would do without is refused here.
     const auto words = Words::load(call.arguments[0], password, dictionary);
     std::set<std::string> syllables;
     for (const auto& row : rows)
