@@ -85,9 +85,10 @@ public:
         return it->second;
     }
 
-    std::uint32_t syllableIndex(const std::string& syllable)
+    std::uint32_t syllableIndex(std::string_view syllable)
     {
-        const auto [it, added] = m_syllableIndex.try_emplace(syllable, static_cast<std::uint32_t>(m_syllables.size()));
+        const auto [it, added] =
+            m_syllableIndex.try_emplace(std::string(syllable), static_cast<std::uint32_t>(m_syllables.size()));
         if (added)
             m_syllables.append(QString::fromUtf8(syllable.data(), static_cast<qsizetype>(syllable.size())));
         return it->second;
@@ -104,7 +105,7 @@ private:
             return nullptr;
         CharacterResult result;
         result.character = character;
-        for (const std::string& reading : readings) {
+        for (const std::string_view reading : readings) {
             const auto position = static_cast<std::uint32_t>(result.syllables.size());
             result.rare.push_back(position > 0 && m_words && !m_words->empty() &&
                                   !m_words->usesReading(character, position));
@@ -182,7 +183,9 @@ public:
             const std::uint32_t* positions = m_words.readingPositions(cut.word);
             for (std::size_t k = 0; k < cut.size; ++k) {
                 FoundCharacter& found = run[cut.start + k];
-                found.contextSyllable = positions[k] != Words::kNotAReading
+                // kNotAReading is past every character's readings, as is any position a
+                // damaged compiled dictionary could hold.
+                found.contextSyllable = positions[k] < found.character->syllables.size()
                                             ? found.character->syllables[positions[k]]
                                             : m_cache.syllableIndex(m_words.syllable(cut.word, k));
                 found.startsWord = k == 0;
