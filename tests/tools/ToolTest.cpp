@@ -191,9 +191,9 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
 
 const std::string kUsage = "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
                            "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
-                           "annotate [--password P] [--dict FILE.mdb] [--annotated | --read-all] < TEXT | "
+                           "annotate [--password P] [--dict FILE.mdb] [--no-cache] [--annotated | --read-all] < TEXT | "
                            "voxlinga-dict export [--password P] --format html|pdf [--romanisation SYSTEM] "
-                           "[--no-colours] [--dict FILE.mdb] [-o FILE] < TEXT | "
+                           "[--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT | "
                            "voxlinga-dict romanise --to SYSTEM [TEXT...]";
 
 INSTANTIATE_TEST_SUITE_P(
