@@ -144,7 +144,7 @@ struct FoundCharacter {
 // every other character, the ones the code page cannot encode included, is looked up.
 std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar* const end, CharacterCache& cache)
 {
-    const std::array<std::uint16_t, 65536>& codes = gbk::codeTable();
+    const std::array<bool, 65536>& passedOver = gbk::oneByteCharacters();
     std::vector<FoundCharacter> found;
     // Room for every character: pages that stay unused cost nothing, and the vector never moves.
     found.reserve(static_cast<std::size_t>(end - begin));
@@ -153,8 +153,7 @@ std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar
         const QChar* const start = c;
         char32_t character = c->unicode();
         ++c;
-        const std::uint16_t code = codes[character];
-        if (code != 0 && !gbk::isLeadByte(static_cast<unsigned char>(code >> 8)))
+        if (passedOver[character])
             continue;
         if (QChar::isHighSurrogate(character) && c != end && c->isLowSurrogate())
             character = QChar::surrogateToUcs4(static_cast<char16_t>(character), (c++)->unicode());
