@@ -156,20 +156,24 @@ private:
 // True when `starts` rises from 0 and ends within `limit`: runs into an array of that size.
 bool isRunTable(const FlatArray<std::uint32_t>& starts, std::size_t limit)
 {
-    if (starts.empty() || starts[0] != 0)
+    const std::uint32_t* const at = starts.data();
+    const std::size_t size = starts.size();
+    if (size == 0 || at[0] != 0 || at[size - 1] > limit)
         return false;
-    for (std::size_t i = 1; i < starts.size(); ++i)
-        if (starts[i] < starts[i - 1])
-            return false;
-    return starts[starts.size() - 1] <= limit;
+    bool rising = true;
+    for (std::size_t i = 1; i < size; ++i)
+        rising &= at[i] >= at[i - 1];
+    return rising;
 }
 
 template <typename T, typename Valid> bool all(const FlatArray<T>& array, Valid valid)
 {
-    for (const T& value : array)
-        if (!valid(value))
-            return false;
-    return true;
+    const T* const at = array.data();
+    const std::size_t size = array.size();
+    bool allValid = true;
+    for (std::size_t i = 0; i < size; ++i)
+        allValid &= valid(at[i]);
+    return allValid;
 }
 
 std::uint64_t hashOfFirstPage(const std::string& path)
@@ -258,7 +262,7 @@ std::optional<LoadedDictionary> CompiledDictionary::open(const std::string& comp
         static_cast<std::uint64_t>(status.st_size) > kMostBytes)
         return std::nullopt;
     const auto size = static_cast<std::size_t>(status.st_size);
-    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (address == MAP_FAILED)
         return std::nullopt;
     auto mapping = std::make_shared<const Mapping>(address, size);
@@ -325,9 +329,7 @@ std::optional<LoadedDictionary> CompiledDictionary::open(const std::string& comp
         const auto isNode = [nodes](std::uint64_t entry) { return (entry & WordsTrie::kChildMask) < nodes; };
         const std::uint64_t wordCount = header.wordCount;
         // A probe ends at a free slot: a table without one would never end a look-up.
-        bool hasFreeSlot = false;
-        for (const std::uint64_t entry : trie.m_edges)
-            hasFreeSlot |= entry == 0;
+        const bool hasFreeSlot = !all(trie.m_edges, [](std::uint64_t entry) { return entry != 0; });
         if (in.bad() || nodes == 0 || nodes > (std::size_t{1} << WordsTrie::kChildBits) || edges < 1024 ||
             (edges & (edges - 1)) != 0 || trie.m_edgeMask != edges - 1 ||
             trie.m_slotShift != 64 - __builtin_ctzll(edges) || !hasFreeSlot || !all(trie.m_edges, isNode) ||
