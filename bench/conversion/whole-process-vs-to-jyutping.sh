@@ -54,6 +54,7 @@ for job in line book; do
 done
 peak() { /usr/bin/time -f %M "$@" <"$book" 2>&1 >/dev/null | tail -1; }
 echo "peak memory on the book: voxlinga-dict $(peak "${tool[@]}") KB, to-jyutping $(peak "${peer[@]}") KB"
-compiled=$(ls -t "${XDG_CACHE_HOME:-$HOME/.cache}"/voxlinga/tongue-*.cache 2>/dev/null | head -1 || true)
-[ -n "$compiled" ] && echo "compiled dictionary: $(stat -c %s "$compiled") bytes ($compiled)"
-true
+# Named as compiledDictionaryPath names it: the first 16 hex digits of the SHA-1 of the path.
+key=$(printf %s "$build/tongue.mdb" | sha1sum | cut -c1-16)
+compiled=${XDG_CACHE_HOME:-$HOME/.cache}/voxlinga/tongue-$key.cache
+if [ -f "$compiled" ]; then echo "compiled dictionary: $(stat -c %s "$compiled") bytes ($compiled)"; fi
