@@ -9,6 +9,7 @@ packages=(
   mdbtools mdbtools-dev
   libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
   libaubio-dev
+  libxxhash-dev
   rime-data-jyut6ping3 unicode-data
   espeak-ng praat sox opus-tools
   libgtest-dev libgmock-dev libbenchmark-dev
