@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -216,6 +217,48 @@ void readInContext(std::vector<FoundCharacter>& found, const Words& words, Chara
     }
 }
 
+// Readings that the grammar gives a character standing alone by what stands before it:
+// after a numeral (一, 兩, 3), 第 and a numeral, or 每 "each", it is a classifier, and a
+// classifier takes its measure reading. (See "Readings by the grammar" in dictionary/data/README.md.)
+struct MeasureReading {
+    char32_t character;
+    const char* syllable;
+};
+constexpr MeasureReading kMeasureReadings[] = {
+    {U'行', "hong4"}, // a row, a line: 第二行, 每行; the verb "walk" and the trade read otherwise
+};
+constexpr std::u32string_view kBeforeAClassifier = U"一二三四五六七八九十百千萬兩幾每";
+
+// True when a numeral or 每 stands right before found[i]: the character found before it,
+// or Arabic digits before it with at most spaces between.
+bool followsANumeral(const std::vector<FoundCharacter>& found, std::size_t i, const QChar* textOrigin)
+{
+    if (found[i].followsPrevious)
+        return kBeforeAClassifier.find(found[i - 1].character->character) != std::u32string_view::npos;
+    const QChar* before = found[i].at;
+    while (before != textOrigin && before[-1] == u' ')
+        --before;
+    return before != textOrigin && before[-1].isDigit() && before[-1].unicode() < 0x80;
+}
+
+void readByTheGrammar(std::vector<FoundCharacter>& found, const QChar* textOrigin, CharacterCache& cache)
+{
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        FoundCharacter& f = found[i];
+        const bool inAWord = !f.startsWord || (i + 1 < found.size() && !found[i + 1].startsWord);
+        if (inAWord)
+            continue;
+        for (const MeasureReading& rule : kMeasureReadings) {
+            if (rule.character != f.character->character || !followsANumeral(found, i, textOrigin))
+                continue;
+            const std::uint32_t syllable = cache.syllableIndex(rule.syllable);
+            const auto& readings = f.character->syllables;
+            if (std::find(readings.begin(), readings.end(), syllable) != readings.end())
+                f.contextSyllable = syllable;
+        }
+    }
+}
+
 // A part of the text that no word crosses, converted on its own (on a thread of its own
 // for a large text): its characters found and read in context, its syllables numbered
 // within the part until it is written into the result.
@@ -231,6 +274,7 @@ struct TextPart {
         cache.setWriting(writing);
         found = findCharacters(textBegin, textEnd, cache);
         readInContext(found, words, cache);
+        readByTheGrammar(found, textOrigin, cache);
         for (const FoundCharacter& f : found) {
             pronunciationCount += f.character->syllables.size();
             annotatedLength += f.character->annotations.size();

@@ -1,5 +1,6 @@
 // voxlinga-dict: builds, dumps and checks the pronunciation dictionary file.
 #include "Annotate.h"
+#include "BlockOutput.h"
 #include "CompiledDictionary.h"
 #include "Dictionary.h"
 #include "DictionaryFile.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -316,10 +318,12 @@ LoadedDictionary dictionaryForConversion(const Invocation& call)
 int annotateText(const Invocation& call)
 {
     const LoadedDictionary loaded = dictionaryForConversion(call);
-    std::ostringstream out;
-    annotate(std::cin, out, loaded.dictionary, loaded.words, call.output);
-    writeOutput(out.str());
-    return 0;
+    bool allRead = true;
+    const std::string input = readInputs(call.arguments, allRead);
+    BlockOutput out(STDOUT_FILENO);
+    annotate(input, out, loaded.dictionary, loaded.words, call.output);
+    out.flush();
+    return allRead ? 0 : kExitFailure;
 }
 
 int exportText(const Invocation& call)
@@ -337,10 +341,13 @@ int exportText(const Invocation& call)
     return 0;
 }
 
+// The argument count of a command that takes any number of arguments.
+constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
+
 struct Subcommand {
     const char* name;
-    const char* arguments; // as the usage line shows them
-    std::size_t argumentCount;
+    const char* arguments;     // as the usage line shows them
+    std::size_t argumentCount; // or kAnyNumber
     int (*run)(const Invocation&);
 };
 
@@ -349,7 +356,7 @@ const Subcommand kSubcommands[] = {
     {"build", "SOURCE.tsv... OUT.mdb", 2, build},
     {"dump", "FILE.mdb", 1, dump},
     {"check", "FILE.mdb", 1, check},
-    {"annotate", "[--dict FILE.mdb] [--no-cache] [--annotated | --read-all] < TEXT", 0, annotateText},
+    {"annotate", "[--dict FILE.mdb] [--no-cache] [--annotated | --read-all] [FILE...]", kAnyNumber, annotateText},
     {"export",
      "--format html|pdf [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT", 0,
      exportText},
@@ -361,12 +368,29 @@ std::string commandUsage(const Subcommand& s)
     return std::string("voxlinga-dict ") + s.name + " [--password P] " + s.arguments;
 }
 
+struct ListedCommand {
+    std::string name;
+    std::string usage;
+};
+
+// Every command, in the order the help lists them: the one list that the usage line of a
+// wrong call and --help both show.
+std::vector<ListedCommand> everyCommand()
+{
+    std::vector<ListedCommand> commands;
+    for (const auto& s : kSubcommands)
+        commands.push_back({s.name, commandUsage(s)});
+    commands.push_back({"tone", toneCommandUsage()});
+    commands.push_back({"romanise", romaniseCommandUsage()});
+    return commands;
+}
+
 std::string usage()
 {
-    std::string text = "usage:";
-    for (const auto& s : kSubcommands)
-        text += " " + commandUsage(s) + " |";
-    return text + " " + romaniseCommandUsage();
+    std::string text;
+    for (const auto& command : everyCommand())
+        text += (text.empty() ? "usage: " : " | ") + command.usage;
+    return text;
 }
 
 std::string commandHelp(const Subcommand& s)
@@ -381,10 +405,8 @@ std::string toolHelp()
                        "       voxlinga-dict help [COMMAND] | --help | --version\n\n";
     text += toolIntroduction();
     text += "\nCommands:\n";
-    for (const auto& s : kSubcommands)
-        text += "  " + commandUsage(s) + "\n      " + std::string(commandSummary(s.name)) + "\n";
-    text += toneCommandListing();
-    text += romaniseCommandListing();
+    for (const auto& command : everyCommand())
+        text += "  " + command.usage + "\n      " + std::string(commandSummary(command.name)) + "\n";
     text += "\n";
     text += commonOptionsAndExitStatus();
     return text;
@@ -489,9 +511,9 @@ int run(int argc, char** argv)
             call.arguments.push_back(arg);
         }
     }
-    const bool countFits = command->run == build
-                               ? call.arguments.size() >= command->argumentCount - (call.outputFile ? 1 : 0)
-                               : call.arguments.size() == command->argumentCount;
+    const bool countFits =
+        command->run == build ? call.arguments.size() >= command->argumentCount - (call.outputFile ? 1 : 0)
+                              : command->argumentCount == kAnyNumber || call.arguments.size() == command->argumentCount;
     if (!countFits)
         throw UsageError("usage: " + commandUsage(*command));
     return command->run(call);
@@ -504,6 +526,8 @@ int main(int argc, char** argv)
 {
     try {
         return voxlinga::run(argc, argv);
+    } catch (const voxlinga::OutputClosed&) {
+        return 0; // the reader of the output has all it wanted
     } catch (const voxlinga::UsageError& e) {
         std::cerr << "voxlinga-dict: " << e.what() << '\n';
         return voxlinga::kExitUsage;
