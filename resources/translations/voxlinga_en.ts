@@ -44,6 +44,85 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::ListeningDrillWindow</name>
+    <message>
+        <source>听辨练习</source>
+        <translation>Listening drill</translation>
+    </message>
+    <message>
+        <source>再听一次 (空格)</source>
+        <translation>Play again (Space)</translation>
+    </message>
+    <message>
+        <source>下一题 (回车)</source>
+        <translation>Next (Enter)</translation>
+    </message>
+    <message>
+        <source>第2声和第5声</source>
+        <translation>tones 2 and 5</translation>
+    </message>
+    <message>
+        <source>第3声和第6声</source>
+        <translation>tones 3 and 6</translation>
+    </message>
+    <message>
+        <source>第4声和第6声</source>
+        <translation>tones 4 and 6</translation>
+    </message>
+    <message>
+        <source>第1声和第3声</source>
+        <translation>tones 1 and 3</translation>
+    </message>
+    <message>
+        <source>声母 n 和 l</source>
+        <translation>initials n and l</translation>
+    </message>
+    <message>
+        <source>声母 ng 和零声母</source>
+        <translation>initial ng and none</translation>
+    </message>
+    <message>
+        <source>韵尾 -p -t -k 和 -m -n -ng</source>
+        <translation>endings -p -t -k and -m -n -ng</translation>
+    </message>
+    <message>
+        <source>声音库里没有可以练习的音节对。</source>
+        <translation>The sound bank has no pairs of syllables to drill.</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（来自你的文本：%1）</source>
+        <translation>Which one did you hear? (from your text: %1)</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（%1）</source>
+        <translation>Which one did you hear? (%1)</translation>
+    </message>
+    <message>
+        <source>答对 %1 / %2</source>
+        <translation>Right: %1 / %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 / %3）</source>
+        <translation>%1 (%2 / %3)</translation>
+    </message>
+    <message>
+        <source>最难分辨：%1</source>
+        <translation>Hardest to tell apart: %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>对了！是 %1。</source>
+        <translation>Right! It was %1.</translation>
+    </message>
+    <message>
+        <source>不对，播放的是 %1。</source>
+        <translation>Not quite: it was %1.</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::MainWindow</name>
     <message>
         <source>系统数据库文件损坏，请重新安装软件！</source>
@@ -157,6 +236,14 @@
     <message>
         <source>已取消，仍显示上次结果</source>
         <translation>Cancelled (old result)</translation>
+    </message>
+    <message>
+        <source>听辨练习</source>
+        <translation>Listening drill</translation>
+    </message>
+    <message>
+        <source>导出 Anki 学习卡片…</source>
+        <translation>Export Anki study cards…</translation>
     </message>
 </context>
 <context>
@@ -354,6 +441,10 @@
         <source>无法打印。</source>
         <translation>Could not print.</translation>
     </message>
+    <message>
+        <source>导出 Anki 卡片…</source>
+        <translation>Export Anki cards…</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::Romanisation</name>
@@ -411,6 +502,33 @@
     <message>
         <source>无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。</source>
         <translation>Cannot play sound: the sound server does not answer (%1). Please check that PulseAudio or PipeWire is running.</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::StudyCardsExport</name>
+    <message>
+        <source>导出 Anki 学习卡片</source>
+        <translation>Export Anki study cards</translation>
+    </message>
+    <message>
+        <source>没有可以做成卡片的词语：请先转换含有汉字的文本。</source>
+        <translation>There are no words to make cards of: first convert a text with Chinese characters.</translation>
+    </message>
+    <message>
+        <source>粤语词语</source>
+        <translation>Cantonese words</translation>
+    </message>
+    <message>
+        <source>Anki 卡片包 (*.apkg)</source>
+        <translation>Anki packages (*.apkg)</translation>
+    </message>
+    <message>
+        <source>正在制作卡片和声音…</source>
+        <translation>Making the cards and their sound…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,85 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::ListeningDrillWindow</name>
+    <message>
+        <source>听辨练习</source>
+        <translation>聽辨練習</translation>
+    </message>
+    <message>
+        <source>再听一次 (空格)</source>
+        <translation>再聽一次 (空白鍵)</translation>
+    </message>
+    <message>
+        <source>下一题 (回车)</source>
+        <translation>下一題 (Enter)</translation>
+    </message>
+    <message>
+        <source>第2声和第5声</source>
+        <translation>第2聲和第5聲</translation>
+    </message>
+    <message>
+        <source>第3声和第6声</source>
+        <translation>第3聲和第6聲</translation>
+    </message>
+    <message>
+        <source>第4声和第6声</source>
+        <translation>第4聲和第6聲</translation>
+    </message>
+    <message>
+        <source>第1声和第3声</source>
+        <translation>第1聲和第3聲</translation>
+    </message>
+    <message>
+        <source>声母 n 和 l</source>
+        <translation>聲母 n 和 l</translation>
+    </message>
+    <message>
+        <source>声母 ng 和零声母</source>
+        <translation>聲母 ng 和零聲母</translation>
+    </message>
+    <message>
+        <source>韵尾 -p -t -k 和 -m -n -ng</source>
+        <translation>韻尾 -p -t -k 和 -m -n -ng</translation>
+    </message>
+    <message>
+        <source>声音库里没有可以练习的音节对。</source>
+        <translation>聲音庫裡沒有可以練習的音節對。</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（来自你的文本：%1）</source>
+        <translation>聽到的是哪一個？（來自你的文本：%1）</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（%1）</source>
+        <translation>聽到的是哪一個？（%1）</translation>
+    </message>
+    <message>
+        <source>答对 %1 / %2</source>
+        <translation>答對 %1 / %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 / %3）</source>
+        <translation>%1（%2 / %3）</translation>
+    </message>
+    <message>
+        <source>最难分辨：%1</source>
+        <translation>最難分辨：%1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>对了！是 %1。</source>
+        <translation>對了！是 %1。</translation>
+    </message>
+    <message>
+        <source>不对，播放的是 %1。</source>
+        <translation>不對，播放的是 %1。</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::MainWindow</name>
     <message>
         <source>系统数据库文件损坏，请重新安装软件！</source>
@@ -157,6 +236,14 @@
     <message>
         <source>已取消，仍显示上次结果</source>
         <translation>已取消，仍顯示上次結果</translation>
+    </message>
+    <message>
+        <source>听辨练习</source>
+        <translation>聽辨練習</translation>
+    </message>
+    <message>
+        <source>导出 Anki 学习卡片…</source>
+        <translation>匯出 Anki 學習卡片…</translation>
     </message>
 </context>
 <context>
@@ -354,6 +441,10 @@
         <source>无法打印。</source>
         <translation>無法列印。</translation>
     </message>
+    <message>
+        <source>导出 Anki 卡片…</source>
+        <translation>匯出 Anki 卡片…</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::Romanisation</name>
@@ -411,6 +502,33 @@
     <message>
         <source>无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。</source>
         <translation>無法播放聲音：音效伺服器沒有回應（%1）。請確認 PulseAudio 或 PipeWire 正在執行。</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::StudyCardsExport</name>
+    <message>
+        <source>导出 Anki 学习卡片</source>
+        <translation>匯出 Anki 學習卡片</translation>
+    </message>
+    <message>
+        <source>没有可以做成卡片的词语：请先转换含有汉字的文本。</source>
+        <translation>沒有可以做成卡片的詞語：請先轉換含有漢字的文本。</translation>
+    </message>
+    <message>
+        <source>粤语词语</source>
+        <translation>粵語詞語</translation>
+    </message>
+    <message>
+        <source>Anki 卡片包 (*.apkg)</source>
+        <translation>Anki 卡片包 (*.apkg)</translation>
+    </message>
+    <message>
+        <source>正在制作卡片和声音…</source>
+        <translation>正在製作卡片和聲音…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

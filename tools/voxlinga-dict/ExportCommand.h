@@ -9,12 +9,17 @@ class Dictionary;
 class Words;
 enum class Romanisation;
 
-enum class ExportFormat { Html, Pdf };
+enum class ExportFormat { Html, Pdf, Anki };
 
 // The text (UTF-8) as the reading view shows it: each character under its reading in
 // context, as one HTML page or a PDF document; the syllables in `romanisation` (Jyutping
 // when none), the tones in colour unless `toneColours` is false.
 std::string exportReading(const std::string& text, const Dictionary& dictionary, const Words& words,
                           ExportFormat format, std::optional<Romanisation> romanisation, bool toneColours);
+
+// The text's words as an Anki package at `outputFile` (cards/AnkiPackage.h): one note per word,
+// the reading in `romanisation` (Jyutping when none), the word's sound from the built-in bank.
+void exportStudyCards(const std::string& text, const Dictionary& dictionary, const Words& words,
+                      std::optional<Romanisation> romanisation, const std::string& outputFile);
 
 } // namespace voxlinga

@@ -57,7 +57,7 @@ struct Invocation {
     std::optional<std::string> dictionaryFile;        // annotate: --dict FILE.mdb
     std::optional<std::string> outputFile;            // build: --output OUT.mdb
     AnnotateOutput output = AnnotateOutput::Readings; // annotate: --annotated, --read-all
-    std::optional<ExportFormat> exportFormat;         // export: --format html|pdf
+    std::optional<ExportFormat> exportFormat;         // export: --format html|pdf|anki
     std::optional<Romanisation> romanisation;         // export: --romanisation SYSTEM
     bool toneColours = true;                          // export: --no-colours
     bool compiled = true;                             // annotate, export: not --no-cache
@@ -329,9 +329,15 @@ int annotateText(const Invocation& call)
 int exportText(const Invocation& call)
 {
     if (!call.exportFormat)
-        throw UsageError("export needs --format html or --format pdf");
+        throw UsageError("export needs --format html, pdf or anki");
+    if (*call.exportFormat == ExportFormat::Anki && !call.outputFile)
+        throw UsageError("export --format anki needs -o DECK.apkg: a package is no text for standard output");
     const LoadedDictionary loaded = dictionaryForConversion(call);
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    if (*call.exportFormat == ExportFormat::Anki) {
+        exportStudyCards(input, loaded.dictionary, loaded.words, call.romanisation, *call.outputFile);
+        return 0;
+    }
     const std::string document =
         exportReading(input, loaded.dictionary, loaded.words, *call.exportFormat, call.romanisation, call.toneColours);
     if (call.outputFile)
@@ -358,7 +364,7 @@ const Subcommand kSubcommands[] = {
     {"check", "FILE.mdb", 1, check},
     {"annotate", "[--dict FILE.mdb] [--no-cache] [--annotated | --read-all] [FILE...]", kAnyNumber, annotateText},
     {"export",
-     "--format html|pdf [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT", 0,
+     "--format html|pdf|anki [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT", 0,
      exportText},
 };
 
@@ -476,11 +482,13 @@ int run(int argc, char** argv)
             call.password = arg.substr(11);
         } else if (arg == "--format" && command->run == exportText) {
             if (i + 1 >= argc)
-                throw UsageError("--format needs html or pdf");
+                throw UsageError("--format needs html, pdf or anki");
             const std::string format = argv[++i];
-            if (format != "html" && format != "pdf")
-                throw UsageError("unknown format " + quotedForMessage(format) + "; the formats are html, pdf");
-            call.exportFormat = format == "html" ? ExportFormat::Html : ExportFormat::Pdf;
+            if (format != "html" && format != "pdf" && format != "anki")
+                throw UsageError("unknown format " + quotedForMessage(format) + "; the formats are html, pdf, anki");
+            call.exportFormat = format == "html"  ? ExportFormat::Html
+                                : format == "pdf" ? ExportFormat::Pdf
+                                                  : ExportFormat::Anki;
         } else if (arg == "--romanisation" && command->run == exportText) {
             if (i + 1 >= argc)
                 throw UsageError("--romanisation needs a system: " + keyList().toStdString());
