@@ -3,7 +3,6 @@
 #include "ProgramFolder.h"
 #include "UserFolders.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -22,10 +21,7 @@ QString Installation::defaultProgramDir()
 
 QString Installation::defaultDictionaryCache(const QString& programDir)
 {
-    const QString folder = userFolder(QStandardPaths::GenericCacheLocation);
-    const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(QDir(programDir).absolutePath()), QCryptographicHash::Sha1).toHex();
-    return folder + QStringLiteral("/voxlinga/tongue-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".cache");
+    return compiledDictionaryPath(dictionaryPath(programDir));
 }
 
 QString Installation::dictionaryPath(const QString& programDir)
@@ -49,27 +45,29 @@ Installation::Pending Installation::startLoading(const QString& programDir, cons
     std::promise<Loaded> promise;
     std::future<Loaded> loaded = promise.get_future();
     std::thread loader([promise = std::move(promise), programDir, dictionaryCache]() mutable {
-        Dictionary::CacheWrite later;
         try {
-            promise.set_value(load(programDir, dictionaryCache, later));
+            promise.set_value(load(programDir, dictionaryCache));
         } catch (...) {
             promise.set_exception(std::current_exception());
-            return;
         }
-        // The window is built meanwhile: the first start does not wait for the cache to reach the disk.
-        later();
     });
     return Pending(std::move(loaded), std::move(loader));
 }
 
-Installation::Loaded Installation::load(const QString& programDir, const QString& dictionaryCache,
-                                        Dictionary::CacheWrite& later)
+Installation::Loaded Installation::load(const QString& programDir, const QString& dictionaryCache)
 {
     Loaded loaded;
     loaded.settings = InstallationSettings::load(QDir(programDir).filePath(QStringLiteral("install.ini")));
-    loaded.dictionary = Dictionary::load(QFile::encodeName(dictionaryPath(programDir)).toStdString(),
-                                         loaded.settings.dictionaryPassword.toStdString(),
-                                         QFile::encodeName(dictionaryCache).toStdString(), later);
+    const std::string path = QFile::encodeName(dictionaryPath(programDir)).toStdString();
+    const std::string password = loaded.settings.dictionaryPassword.toStdString();
+    loaded.compiledPath = QFile::encodeName(dictionaryCache).toStdString();
+    loaded.source = CompiledDictionary::sourceOf(path, password);
+    if (std::optional<LoadedDictionary> compiled = CompiledDictionary::open(loaded.compiledPath, loaded.source)) {
+        loaded.dictionary = std::move(compiled->dictionary);
+        loaded.words = std::move(compiled->words);
+        return loaded;
+    }
+    loaded.dictionary = Dictionary::load(path, password);
     return loaded;
 }
 
@@ -89,6 +87,13 @@ void Installation::finishLoading()
     Loaded loaded = m_pending.get();
     m_settings = std::move(loaded.settings);
     m_dictionary = std::move(loaded.dictionary);
+    m_source = loaded.source;
+    m_compiledPath = std::move(loaded.compiledPath);
+    if (loaded.words) {
+        std::promise<Words> ready;
+        ready.set_value(std::move(*loaded.words));
+        m_pendingWords = ready.get_future().share();
+    }
 }
 
 void Installation::loadWordsOnceExposed(QWindow* window)
@@ -112,15 +117,21 @@ void Installation::startLoadingWords()
     if (m_pendingWords.valid())
         return;
     const std::string path = QFile::encodeName(dictionaryPath(m_programDir)).toStdString();
-    m_pendingWords = std::async(std::launch::async, [this, path, password = m_settings.dictionaryPassword.toStdString(),
-                                                     dictionary = &m_dictionary, cancelled = m_wordsCancelled] {
-                         try {
-                             return Words::load(path, password, *dictionary, cancelled.get());
-                         } catch (const DictionaryError&) {
-                             QMetaObject::invokeMethod(this, &Installation::wordsUnusable, Qt::QueuedConnection);
-                             throw;
-                         }
-                     }).share();
+    m_pendingWords =
+        std::async(std::launch::async, [this, path, password = m_settings.dictionaryPassword.toStdString(),
+                                        dictionary = &m_dictionary, cancelled = m_wordsCancelled, source = m_source,
+                                        compiledPath = m_compiledPath] {
+            try {
+                Words words = Words::load(path, password, *dictionary, cancelled.get());
+                // The next start maps both, if the file stayed the same during the read.
+                if (!compiledPath.empty() && CompiledDictionary::sourceOf(path, password) == source)
+                    CompiledDictionary::write(compiledPath, CompiledDictionary::compile(*dictionary, words, source));
+                return words;
+            } catch (const DictionaryError&) {
+                QMetaObject::invokeMethod(this, &Installation::wordsUnusable, Qt::QueuedConnection);
+                throw;
+            }
+        }).share();
 }
 
 const Words& Installation::loadedWords(const std::shared_future<Words>& pending)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompiledDictionary.h"
 #include "Dictionary.h"
 #include "InstallationSettings.h"
 #include "Words.h"
@@ -11,6 +12,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 class QWindow;
@@ -18,8 +21,10 @@ class QWindow;
 namespace voxlinga {
 
 // The program's installation and its loads: install.ini and the dictionary tongue.mdb in the
-// program folder, the dictionary's cache in the user's cache folder; the settings and the
-// dictionary read at start-up, the words in the background once the window is on screen.
+// program folder, the compiled dictionary in the user's cache folder. The settings, the
+// characters and the words are read at start-up when the compiled dictionary is current;
+// else the words load in the background once the window is on screen, and the compiled
+// dictionary is made from them for the next start.
 class Installation : public QObject {
     Q_OBJECT
 public:
@@ -27,9 +32,11 @@ public:
     struct Loaded {
         InstallationSettings settings;
         Dictionary dictionary;
+        std::optional<Words> words; // when they came with the characters, from the compiled dictionary
+        DictionarySource source;
+        std::string compiledPath;
     };
-    // The load under way: its result, and the thread that goes on to write the dictionary's
-    // cache once the result is handed over. Waits for that thread as it goes.
+    // The load under way: its result and its thread. Waits for that thread as it goes.
     class Pending {
     public:
         Pending(std::future<Loaded> loaded, std::thread loader);
@@ -44,12 +51,11 @@ public:
     };
 
     static QString defaultProgramDir();
-    // Where the program keeps the cache of the dictionary of a program folder: the user's
-    // cache folder (userFolder: XDG_CACHE_HOME if absolute, else ~/.cache), one file per program folder.
+    // Where the program keeps the compiled dictionary of a program folder (compiledDictionaryPath).
     static QString defaultDictionaryCache(const QString& programDir);
     // Starts reading install.ini and the dictionary on another thread. The program calls it
     // before the application object exists, so that the dictionary loads while Qt starts.
-    // With a cache file, a dictionary unchanged since it was last read comes from there.
+    // With a compiled dictionary, a dictionary unchanged since it was compiled comes from there.
     static Pending startLoading(const QString& programDir, const QString& dictionaryCache = QString());
 
     Installation(Pending pending, const QString& programDir, QObject* parent = nullptr);
@@ -60,8 +66,8 @@ public:
     const InstallationSettings& settings() const { return m_settings; }
     const Dictionary& dictionary() const { return m_dictionary; }
 
-    // The words are not needed before the first conversion: they load once `window` is on
-    // screen, so that start-up does not wait for them.
+    // Without a current compiled dictionary the words are not needed before the first
+    // conversion: they load once `window` is on screen, so that start-up does not wait for them.
     void loadWordsOnceExposed(QWindow* window);
     void startLoadingWords();
     // The words, waited for; none when they could not be loaded (each character is then read alone).
@@ -80,13 +86,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static Loaded load(const QString& programDir, const QString& dictionaryCache, Dictionary::CacheWrite& later);
+    static Loaded load(const QString& programDir, const QString& dictionaryCache);
     static QString dictionaryPath(const QString& programDir);
 
     QString m_programDir;
     Pending m_pending;
     InstallationSettings m_settings;
     Dictionary m_dictionary;
+    DictionarySource m_source;
+    std::string m_compiledPath;
     std::shared_future<Words> m_pendingWords;
     std::once_flag m_wordsFailureTold;
     std::shared_ptr<std::atomic<bool>> m_wordsCancelled = std::make_shared<std::atomic<bool>>(false);

@@ -9,7 +9,7 @@
 # a test built from SOURCES is the program test_NAME. A Qt Test or plain program runs as the
 # test NAME; a GoogleTest program (GTEST) gives one test per case, named NAME.Suite.Case, so
 # `ctest -R '^NAME\.'` runs one program's cases. COMMAND registers a script as the test NAME.
-# PROPERTIES are set on every test registered.
+# PROPERTIES are set on every test registered; each test's XDG_CACHE_HOME is build/test-cache.
 #
 # LABELS is required: at least one label says what the test needs (VOXLINGA_NEED_LABELS),
 # the others name its subject (dictionary, sound, tone, ...). `ctest -L unit` runs the fast
@@ -61,6 +61,9 @@ function(voxlinga_add_test)
     message(FATAL_ERROR "voxlinga_add_test(${arg_NAME}): give the labels as LABELS, not among PROPERTIES")
   endif()
   _voxlinga_check_labels(${arg_NAME} "${arg_LABELS}")
+  # The programs under test compile the dictionaries they read into the user's cache folder:
+  # a folder of the build's, so that the tests' many small dictionaries stay out of the user's.
+  list(APPEND arg_PROPERTIES ENVIRONMENT_MODIFICATION "XDG_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache")
   if(arg_CASES OR arg_CASE_LABELS)
     if(NOT arg_GTEST OR NOT arg_CASES OR NOT arg_CASE_LABELS)
       message(FATAL_ERROR "voxlinga_add_test(${arg_NAME}): CASES and CASE_LABELS go together, with GTEST")

@@ -87,9 +87,10 @@ public:
         return it->second;
     }
 
-    std::uint32_t syllableIndex(const std::string& syllable)
+    std::uint32_t syllableIndex(std::string_view syllable)
     {
-        const auto [it, added] = m_syllableIndex.try_emplace(syllable, static_cast<std::uint32_t>(m_syllables.size()));
+        const auto [it, added] =
+            m_syllableIndex.try_emplace(std::string(syllable), static_cast<std::uint32_t>(m_syllables.size()));
         if (added)
             m_syllables.append(QString::fromUtf8(syllable.data(), static_cast<qsizetype>(syllable.size())));
         return it->second;
@@ -106,7 +107,7 @@ private:
             return nullptr;
         CharacterResult result;
         result.character = character;
-        for (const std::string& reading : readings) {
+        for (const std::string_view reading : readings) {
             const auto position = static_cast<std::uint32_t>(result.syllables.size());
             result.rare.push_back(position > 0 && m_words && !m_words->empty() &&
                                   !m_words->usesReading(character, position));
@@ -145,7 +146,7 @@ struct FoundCharacter {
 // every other character, the ones the code page cannot encode included, is looked up.
 std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar* const end, CharacterCache& cache)
 {
-    const std::array<std::uint16_t, 65536>& codes = gbk::codeTable();
+    const std::array<bool, 65536>& passedOver = gbk::oneByteCharacters();
     std::vector<FoundCharacter> found;
     // Room for every character: pages that stay unused cost nothing, and the vector never moves.
     found.reserve(static_cast<std::size_t>(end - begin));
@@ -154,8 +155,7 @@ std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar
         const QChar* const start = c;
         char32_t character = c->unicode();
         ++c;
-        const std::uint16_t code = codes[character];
-        if (code != 0 && !gbk::isLeadByte(static_cast<unsigned char>(code >> 8)))
+        if (passedOver[character])
             continue;
         if (QChar::isHighSurrogate(character) && c != end && c->isLowSurrogate())
             character = QChar::surrogateToUcs4(static_cast<char16_t>(character), (c++)->unicode());
@@ -184,7 +184,9 @@ public:
             const std::uint32_t* positions = m_words.readingPositions(cut.word);
             for (std::size_t k = 0; k < cut.size; ++k) {
                 FoundCharacter& found = run[cut.start + k];
-                found.contextSyllable = positions[k] != Words::kNotAReading
+                // kNotAReading is past every character's readings, as is any position a
+                // damaged compiled dictionary could hold.
+                found.contextSyllable = positions[k] < found.character->syllables.size()
                                             ? found.character->syllables[positions[k]]
                                             : m_cache.syllableIndex(m_words.syllable(cut.word, k));
                 found.startsWord = k == 0;

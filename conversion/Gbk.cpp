@@ -29,29 +29,35 @@ IconvHandle openConverter(const char* to, const char* from)
 
 } // namespace
 
-const std::array<std::uint16_t, 65536>& codeTable()
+const std::array<bool, 65536>& oneByteCharacters()
 {
-    // Made from the converter once, so a book costs one table look-up per character.
-    static const std::array<std::uint16_t, 65536> table = [] {
-        std::array<std::uint16_t, 65536> result{};
-        IconvHandle cd = openConverter(kCodePage, "UTF-32LE");
-        for (char32_t c = 1; c < 0x10000; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8), 0, 0};
-            unsigned char out[8];
-            char* inPtr = reinterpret_cast<char*>(in);
+    // Made once from the converter: each single byte decoded, and kept when the character it
+    // gives is written back as that byte. A few hundred conversions, not one per code point,
+    // as every start of a conversion pays for them.
+    static const std::array<bool, 65536> table = [] {
+        std::array<bool, 65536> result{};
+        IconvHandle decoder = openConverter("UTF-32LE", kCodePage);
+        IconvHandle encoder = openConverter(kCodePage, "UTF-32LE");
+        const auto convert = [](void* cd, const unsigned char* in, std::size_t inSize, unsigned char* out,
+                                std::size_t outSize) -> std::size_t {
+            char* inPtr = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
             char* outPtr = reinterpret_cast<char*>(out);
-            std::size_t inLeft = 4, outLeft = sizeof out;
-            iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, nullptr, nullptr);
-            if (iconv(static_cast<iconv_t>(cd.get()), &inPtr, &inLeft, &outPtr, &outLeft) ==
-                static_cast<std::size_t>(-1))
+            std::size_t inLeft = inSize, outLeft = outSize;
+            iconv(static_cast<iconv_t>(cd), nullptr, nullptr, nullptr, nullptr);
+            if (iconv(static_cast<iconv_t>(cd), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+                inLeft != 0)
+                return 0;
+            return outSize - outLeft;
+        };
+        for (unsigned byte = 1; byte < 0x100; ++byte) {
+            const unsigned char in[1] = {static_cast<unsigned char>(byte)};
+            unsigned char utf32[8];
+            if (convert(decoder.get(), in, 1, utf32, sizeof utf32) != 4)
                 continue;
-            const std::size_t produced = sizeof out - outLeft;
-            if (produced == 1)
-                result[c] = out[0];
-            else if (produced == 2)
-                result[c] = static_cast<std::uint16_t>((out[0] << 8) | out[1]);
+            const std::uint32_t c = utf32[0] | utf32[1] << 8 | utf32[2] << 16 | std::uint32_t{utf32[3]} << 24;
+            unsigned char back[8];
+            if (c < 0x10000 && convert(encoder.get(), utf32, 4, back, sizeof back) == 1 && back[0] == byte)
+                result[c] = true;
         }
         return result;
     }();

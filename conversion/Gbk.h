@@ -1,20 +1,12 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 namespace voxlinga::gbk {
 
-// Every UTF-16 unit's code in code page 936: below 0x100 a one-byte character, otherwise
-// its lead byte and trail byte. 0 for what the code page cannot encode (emoji, rare
-// ideographs, surrogates): the scan looks those up by their code point.
-const std::array<std::uint16_t, 65536>& codeTable();
-
-// True for a byte that starts a two-byte character. 0x80 (the euro sign) and 0xFF are
-// one-byte characters in code page 936 and must not swallow the byte after them.
-inline bool isLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
+// Per UTF-16 unit, whether code page 936 writes it as one byte (letters, digits, line breaks,
+// the euro sign): what the scan passes over. Everything else, what the code page cannot
+// encode included (emoji, rare ideographs, surrogates), is looked up by its code point.
+const std::array<bool, 65536>& oneByteCharacters();
 
 } // namespace voxlinga::gbk

@@ -40,34 +40,6 @@ Dictionary Dictionary::load(const std::string& path, const std::string& password
     return dictionary;
 }
 
-Dictionary Dictionary::load(const std::string& path, const std::string& password, const std::string& cachePath)
-{
-    CacheWrite later;
-    Dictionary dictionary = load(path, password, cachePath, later);
-    later();
-    return dictionary;
-}
-
-Dictionary Dictionary::load(const std::string& path, const std::string& password, const std::string& cachePath,
-                            CacheWrite& later)
-{
-    const auto identityOf = [&] {
-        const jet::FileIdentity id = jet::checkFile(path, password);
-        return std::to_string(id.device) + ' ' + std::to_string(id.inode) + ' ' + std::to_string(id.size) + ' ' +
-               std::to_string(id.modifiedNanoseconds) + ' ' + std::to_string(id.changedNanoseconds);
-    };
-    const std::string identity = identityOf();
-    if (std::optional<Dictionary> cached = fromCache(cachePath, path, identity)) {
-        cached->requireReadings(path);
-        return std::move(*cached);
-    }
-    Dictionary dictionary = load(path, password);
-    // Only a file that stayed the same during the read is worth remembering.
-    if (!cachePath.empty() && identityOf() == identity)
-        later = {cachePath, dictionary.cacheBytes(path, identity)};
-    return dictionary;
-}
-
 void Dictionary::requireReadings(const std::string& path) const
 {
     if (characterCount() == 0)
@@ -105,43 +77,55 @@ bool Dictionary::addRow(std::vector<PendingRow>& pending, const std::string& hz,
 void Dictionary::buildIndex(std::vector<PendingRow>& pending)
 {
     // First pass: number the characters in order of appearance and count their readings.
-    m_directCharacters.assign(kFirstIndirect, kNoCharacter);
+    std::vector<std::uint32_t>& direct = m_directCharacters.owned();
+    direct.assign(kFirstIndirect, kNoCharacter);
     std::unordered_map<char32_t, std::uint32_t> astral;
     std::vector<std::uint32_t> characterOfRow(pending.size());
     std::vector<std::uint32_t> readingCount;
+    std::vector<char32_t>& characters = m_characters.owned();
     for (std::size_t row = 0; row < pending.size(); ++row) {
         const char32_t c = pending[row].character;
-        std::uint32_t& slot =
-            c < kFirstIndirect ? m_directCharacters[c] : astral.try_emplace(c, kNoCharacter).first->second;
+        std::uint32_t& slot = c < kFirstIndirect ? direct[c] : astral.try_emplace(c, kNoCharacter).first->second;
         if (slot == kNoCharacter) {
             slot = static_cast<std::uint32_t>(readingCount.size());
             readingCount.push_back(0);
-            m_characters.push_back(c);
+            characters.push_back(c);
         }
         characterOfRow[row] = slot;
         ++readingCount[slot];
     }
 
     // Second pass: each reading goes to its character's place, rows in store order.
-    m_firstReading.assign(readingCount.size() + 1, 0);
+    std::vector<std::uint32_t>& firstReading = m_firstReading.owned();
+    firstReading.assign(readingCount.size() + 1, 0);
     for (std::size_t character = 0; character < readingCount.size(); ++character)
-        m_firstReading[character + 1] = m_firstReading[character] + readingCount[character];
-    std::vector<std::uint32_t> next(m_firstReading.begin(), m_firstReading.end() - 1);
-    m_readings.resize(pending.size());
+        firstReading[character + 1] = firstReading[character] + readingCount[character];
+    std::vector<std::uint32_t> next(firstReading.begin(), firstReading.end() - 1);
+    std::vector<std::uint32_t> readingOfPlace(pending.size());
     for (std::size_t row = 0; row < pending.size(); ++row)
-        m_readings[next[characterOfRow[row]]++] = std::move(pending[row].syllable);
+        readingOfPlace[next[characterOfRow[row]]++] = static_cast<std::uint32_t>(row);
+    std::vector<char>& pool = m_syllablePool.owned();
+    std::vector<std::uint32_t>& readingStart = m_readingStart.owned();
+    readingStart.reserve(pending.size() + 1);
+    for (const std::uint32_t row : readingOfPlace) {
+        readingStart.push_back(static_cast<std::uint32_t>(pool.size()));
+        pool.insert(pool.end(), pending[row].syllable.begin(), pending[row].syllable.end());
+    }
+    readingStart.push_back(static_cast<std::uint32_t>(pool.size()));
 
-    m_astralCharacters.assign(astral.begin(), astral.end());
-    std::sort(m_astralCharacters.begin(), m_astralCharacters.end());
+    std::vector<AstralCharacter>& sortedAstral = m_astralCharacters.owned();
+    for (const auto& [character, index] : astral)
+        sortedAstral.push_back({character, index});
+    std::sort(sortedAstral.begin(), sortedAstral.end());
 }
 
 std::uint32_t Dictionary::characterIndex(char32_t character) const
 {
     if (character < kFirstIndirect)
         return m_directCharacters.empty() ? kNoCharacter : m_directCharacters[character];
-    const auto it = std::lower_bound(m_astralCharacters.begin(), m_astralCharacters.end(),
-                                     std::make_pair(character, std::uint32_t{0}));
-    return it != m_astralCharacters.end() && it->first == character ? it->second : kNoCharacter;
+    const auto it =
+        std::lower_bound(m_astralCharacters.begin(), m_astralCharacters.end(), AstralCharacter{character, 0});
+    return it != m_astralCharacters.end() && it->character == character ? it->index : kNoCharacter;
 }
 
 Readings Dictionary::readings(char32_t character) const
@@ -149,7 +133,8 @@ Readings Dictionary::readings(char32_t character) const
     const std::uint32_t index = characterIndex(character);
     if (index == kNoCharacter)
         return {};
-    return {m_readings.data() + m_firstReading[index], m_readings.data() + m_firstReading[index + 1]};
+    const std::uint32_t* starts = m_readingStart.data();
+    return {m_syllablePool.data(), starts + m_firstReading[index], starts + m_firstReading[index + 1]};
 }
 
 } // namespace voxlinga

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "FlatArray.h"
 #include "JetError.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace voxlinga {
@@ -26,22 +27,49 @@ struct DictionaryRow {
 };
 
 // The readings of one character in store order: a view into its dictionary, valid while
-// that dictionary lives.
+// that dictionary lives. Each reading is a run of the dictionary's syllable pool.
 class Readings {
 public:
-    Readings() = default;
-    Readings(const std::string* first, const std::string* last) : m_first(first), m_last(last) {}
+    class Iterator {
+    public:
+        Iterator(const char* pool, const std::uint32_t* start) : m_pool(pool), m_start(start) {}
+        std::string_view operator*() const { return {m_pool + m_start[0], m_start[1] - m_start[0]}; }
+        Iterator& operator++()
+        {
+            ++m_start;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_start != other.m_start; }
 
-    const std::string* begin() const { return m_first; }
-    const std::string* end() const { return m_last; }
+    private:
+        const char* m_pool;
+        const std::uint32_t* m_start;
+    };
+
+    Readings() = default;
+    // The readings whose starts in `pool` are [first, last), each ending where the next begins.
+    Readings(const char* pool, const std::uint32_t* first, const std::uint32_t* last)
+        : m_pool(pool), m_first(first), m_last(last)
+    {
+    }
+
+    Iterator begin() const { return {m_pool, m_first}; }
+    Iterator end() const { return {m_pool, m_last}; }
     std::size_t size() const { return static_cast<std::size_t>(m_last - m_first); }
     bool empty() const { return m_first == m_last; }
-    const std::string& operator[](std::size_t i) const { return m_first[i]; }
-    std::vector<std::string> toVector() const { return {m_first, m_last}; }
+    std::string_view operator[](std::size_t i) const { return *Iterator(m_pool, m_first + i); }
+    std::vector<std::string> toVector() const
+    {
+        std::vector<std::string> readings;
+        for (const std::string_view reading : *this)
+            readings.emplace_back(reading);
+        return readings;
+    }
 
 private:
-    const std::string* m_first = nullptr;
-    const std::string* m_last = nullptr;
+    const char* m_pool = nullptr;
+    const std::uint32_t* m_first = nullptr;
+    const std::uint32_t* m_last = nullptr;
 };
 
 // The pronunciation dictionary held in memory: character -> readings in store order,
@@ -54,24 +82,6 @@ public:
     // Throws DictionaryError on any failure (missing file, wrong password, damage, no
     // usable row, ...).
     static Dictionary load(const std::string& path, const std::string& password);
-    // The same, kept in a cache file: while the dictionary file is the very file (the same
-    // identity) that the cache was made from, its rows come from the cache and the reader
-    // helper is not started. The header and password are checked either way. A missing,
-    // stale or damaged cache is rewritten after a full load; failing to write it is no error.
-    static Dictionary load(const std::string& path, const std::string& password, const std::string& cachePath);
-
-    // A cache made but not yet written: start-up hands the dictionary over first and writes
-    // the cache afterwards, as replacing a file durably costs a few milliseconds.
-    struct CacheWrite {
-        std::string path;
-        std::string bytes;
-        // Writes the cache, if there is one to write; failing to write it is no error.
-        void operator()() const;
-    };
-    // The same as the load above, except that a cache to be rewritten is left in `later`.
-    static Dictionary load(const std::string& path, const std::string& password, const std::string& cachePath,
-                           CacheWrite& later);
-
     // Builds the index from rows in store order; rows without a syllable, with one that is not
     // a Jyutping syllable, or whose hz is not exactly one character (a lookup could never find
     // them), are skipped and counted. load() refuses a file with a syllable that is not one.
@@ -99,10 +109,6 @@ private:
     // False for a row whose syllable is none of the syllable table's (skipped, as others are).
     // A syllable taken is moved out of py.
     bool addRow(std::vector<PendingRow>& pending, const std::string& hz, std::string& py);
-    // The cache file's rows, when it was made from the file of this path and identity.
-    static std::optional<Dictionary> fromCache(const std::string& cachePath, const std::string& path,
-                                               const std::string& identity);
-    std::string cacheBytes(const std::string& path, const std::string& identity) const;
     // Groups the rows by character, keeping store order within each: a few flat arrays
     // instead of a container per character, so loading allocates almost nothing.
     void buildIndex(std::vector<PendingRow>& pending);
@@ -110,11 +116,22 @@ private:
 
     static constexpr std::uint32_t kNoCharacter = ~std::uint32_t{0};
 
-    std::vector<std::string> m_readings;           // a character's readings side by side
-    std::vector<std::uint32_t> m_firstReading;     // per character, into m_readings; one extra at the end
-    std::vector<char32_t> m_characters;            // per character, its code point
-    std::vector<std::uint32_t> m_directCharacters; // code point below U+40000 -> character, or kNoCharacter
-    std::vector<std::pair<char32_t, std::uint32_t>> m_astralCharacters; // above it, sorted by code point
+    // A character and its place among the characters, for those above the direct table.
+    struct AstralCharacter {
+        char32_t character;
+        std::uint32_t index;
+        bool operator<(const AstralCharacter& other) const { return character < other.character; }
+    };
+
+    friend class CompiledDictionary;
+
+    FlatArray<char> m_syllablePool;                // every reading's syllable, one after the other
+    FlatArray<std::uint32_t> m_readingStart;       // per reading, into the pool; one extra at the end
+    FlatArray<std::uint32_t> m_firstReading;       // per character, into the readings; one extra at the end
+    FlatArray<char32_t> m_characters;              // per character, its code point
+    FlatArray<std::uint32_t> m_directCharacters;   // code point below U+40000 -> character, or kNoCharacter
+    FlatArray<AstralCharacter> m_astralCharacters; // above it, sorted by code point
+    std::shared_ptr<const void> m_storage;         // what the views above read, when they are views
     std::size_t m_rowCount = 0;
     std::size_t m_skippedRows = 0;
 };

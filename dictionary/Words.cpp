@@ -157,7 +157,7 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
     auto index = std::make_unique<Index>();
     index->rowCount = builder.rows;
     index->skippedRows = builder.skipped;
-    index->firstSyllable.assign(1, 0);
+    index->firstSyllable.owned().assign(1, 0);
     // Every character of every word could be an edge: the trie is sized for that, then
     // shrunk to the edges there are.
     WordsTrie& trie = index->trie;
@@ -197,7 +197,7 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
     trie.renumberByUse(use);
 
     // The words in the order of their nodes: frequent words first.
-    index->syllableStart.push_back(0);
+    index->syllableStart.owned().push_back(0);
     for (WordsTrie::NodeWord& end : nodeWords) {
         if (end.word == WordsTrie::kNoWord)
             continue;
@@ -212,15 +212,15 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
             for (std::size_t r = 0; r < readings.size() && position == kNotAReading; ++r)
                 if (sameSyllable(readings[r], syllable))
                     position = static_cast<std::uint32_t>(r);
-            index->readingPositions.push_back(position);
+            index->readingPositions.owned().push_back(position);
             if (position != kNotAReading)
-                index->usedReadings.push_back(readingKey(builder.characters[c], position));
-            index->syllablePool.append(syllable);
-            index->syllableStart.push_back(static_cast<std::uint32_t>(index->syllablePool.size()));
+                index->usedReadings.owned().push_back(readingKey(builder.characters[c], position));
+            index->syllablePool.owned().insert(index->syllablePool.owned().end(), syllable.begin(), syllable.end());
+            index->syllableStart.owned().push_back(static_cast<std::uint32_t>(index->syllablePool.size()));
         }
-        index->firstSyllable.push_back(static_cast<std::uint32_t>(index->readingPositions.size()));
+        index->firstSyllable.owned().push_back(static_cast<std::uint32_t>(index->readingPositions.size()));
     }
-    std::vector<std::uint64_t>& used = index->usedReadings;
+    std::vector<std::uint64_t>& used = index->usedReadings.owned();
     std::sort(used.begin(), used.end());
     used.erase(std::unique(used.begin(), used.end()), used.end());
     used.shrink_to_fit();
@@ -263,8 +263,8 @@ bool Words::usesReading(char32_t character, std::uint32_t position) const
 std::string Words::syllable(std::uint32_t word, std::size_t index) const
 {
     const std::uint32_t at = m_index->firstSyllable[word] + static_cast<std::uint32_t>(index);
-    return m_index->syllablePool.substr(m_index->syllableStart[at],
-                                        m_index->syllableStart[at + 1] - m_index->syllableStart[at]);
+    return std::string(m_index->syllablePool.data() + m_index->syllableStart[at],
+                       m_index->syllableStart[at + 1] - m_index->syllableStart[at]);
 }
 
 const std::vector<CutWord>& WordCutter::cut(const char32_t* first, const char32_t* last)

@@ -79,6 +79,7 @@ public:
 
 private:
     friend class WordCutter;
+    friend class CompiledDictionary;
     struct Index;
     class Builder;
     static Words build(Builder& builder, const Dictionary& dictionary);

@@ -6,8 +6,8 @@ namespace voxlinga {
 
 WordsTrie::WordsTrie(std::size_t characters)
 {
-    m_nodeWords.assign(1, NodeWord{});
-    m_pairFilter.assign((std::size_t{1} << kPairFilterBits) / 64, 0);
+    m_nodeWords.owned().assign(1, NodeWord{});
+    m_pairFilter.owned().assign((std::size_t{1} << kPairFilterBits) / 64, 0);
     allocateEdges(characters);
 }
 
@@ -20,7 +20,7 @@ void WordsTrie::allocateEdges(std::size_t edges)
         capacity *= 2;
         --shift;
     }
-    m_edges.assign(capacity, 0);
+    m_edges.owned().assign(capacity, 0);
     m_edgeMask = capacity - 1;
     m_slotShift = shift;
 }
@@ -54,11 +54,11 @@ void WordsTrie::renumberByUse(std::vector<std::uint64_t>& use)
         newId[node] = static_cast<std::uint32_t>(i + 1);
         nodeWords[i + 1] = m_nodeWords[node];
     }
-    m_nodeWords.swap(nodeWords);
+    m_nodeWords.owned().swap(nodeWords);
 
     // The edge table, sized to the edges there are, between the new numbers.
     std::vector<std::uint64_t> edges;
-    edges.swap(m_edges);
+    edges.swap(m_edges.owned());
     allocateEdges(nodes - 1);
     for (const std::uint64_t entry : edges) {
         if (entry == 0)
@@ -68,26 +68,29 @@ void WordsTrie::renumberByUse(std::vector<std::uint64_t>& use)
         const std::uint32_t newChild = newId[entry & kChildMask];
         const std::uint64_t key = edgeKey(newId[oldParent], character);
         std::uint64_t slot = firstSlot(key);
-        while (m_edges[slot] != 0)
+        std::vector<std::uint64_t>& newEdges = m_edges.owned();
+        while (newEdges[slot] != 0)
             slot = (slot + 1) & m_edgeMask;
         const std::uint32_t endsWord = m_nodeWords[newChild].word != kNoWord ? kEndsWord : 0;
         const std::uint32_t parentOfOthers = hasChildren[entry & kChildMask] ? kHasChildren : 0;
-        m_edges[slot] = (key << kPayloadBits) | parentOfOthers | endsWord | newChild;
+        newEdges[slot] = (key << kPayloadBits) | parentOfOthers | endsWord | newChild;
     }
-    m_firstCharacterNode.assign(0x10000, kNoNode);
+    std::vector<std::uint32_t>& firstCharacterNode = m_firstCharacterNode.owned();
+    firstCharacterNode.assign(0x10000, kNoNode);
     for (char32_t c = 1; c < 0x10000; ++c)
-        m_firstCharacterNode[c] = child(kRoot, c);
+        firstCharacterNode[c] = child(kRoot, c);
 }
 
 std::uint32_t WordsTrie::insertChild(std::uint32_t node, char32_t c)
 {
     const std::uint64_t key = edgeKey(node, c);
+    std::vector<std::uint64_t>& edges = m_edges.owned();
     for (std::uint64_t slot = firstSlot(key);; slot = (slot + 1) & m_edgeMask) {
-        const std::uint64_t entry = m_edges[slot];
+        const std::uint64_t entry = edges[slot];
         if (entry == 0) {
             const auto added = static_cast<std::uint32_t>(m_nodeWords.size());
-            m_edges[slot] = (key << kPayloadBits) | (added & kChildMask);
-            m_nodeWords.emplace_back();
+            edges[slot] = (key << kPayloadBits) | (added & kChildMask);
+            m_nodeWords.owned().emplace_back();
             return added;
         }
         if ((entry >> kPayloadBits) == key)

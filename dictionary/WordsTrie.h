@@ -2,10 +2,12 @@
 
 // The words' index as Words.cpp builds and reads it; no other target includes it.
 
+#include "FlatArray.h"
 #include "Words.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ public:
     void addFirstPair(char32_t c1, char32_t c2)
     {
         const std::uint64_t bit = pairBit(c1, c2);
-        m_pairFilter[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        m_pairFilter.owned()[bit >> 6] |= std::uint64_t{1} << (bit & 63);
     }
     // Numbers the nodes by use (the highest frequency of a word through each, which the
     // vector gives per node) and rebuilds the edge table to fit. Ends the building.
@@ -43,8 +45,8 @@ public:
     // Whether there are more nodes than a child's bits can number.
     bool tooManyNodes() const { return m_nodeWords.size() >= (std::size_t{1} << kChildBits); }
 
-    std::vector<NodeWord>& nodeWords() { return m_nodeWords; }
-    const std::vector<NodeWord>& nodeWords() const { return m_nodeWords; }
+    // The nodes' words while the trie is built.
+    std::vector<NodeWord>& nodeWords() { return m_nodeWords.owned(); }
 
     // Calls found(start, length, word, logProbability) for every word of the text
     // [first, last): the places from the last to the first, so that a cut can be scored from
@@ -137,26 +139,28 @@ private:
     static constexpr std::uint64_t kPayloadMask = (std::uint64_t{1} << kPayloadBits) - 1;
     static constexpr int kCharacterBits = 21;
     static constexpr int kPairFilterBits = 21;
-    std::vector<std::uint64_t> m_edges;
+    friend class CompiledDictionary;
+    FlatArray<std::uint64_t> m_edges;
     int m_slotShift = 64;
     std::uint64_t m_edgeMask = 0;
-    std::vector<std::uint32_t> m_firstCharacterNode; // below U+10000: the root's child, or kNoNode
-    std::vector<std::uint64_t> m_pairFilter;         // the first two characters of the words, hashed
-    std::vector<NodeWord> m_nodeWords;
+    FlatArray<std::uint32_t> m_firstCharacterNode; // below U+10000: the root's child, or kNoNode
+    FlatArray<std::uint64_t> m_pairFilter;         // the first two characters of the words, hashed
+    FlatArray<NodeWord> m_nodeWords;
 };
 
 // What a Words holds: the trie, and per word its syllables and their positions side by side.
 struct Words::Index {
     WordsTrie trie;
-    std::vector<std::uint32_t> firstSyllable; // one extra at the end
-    std::vector<std::uint32_t> readingPositions;
-    std::vector<std::uint64_t> usedReadings;  // character and reading position, sorted
-    std::string syllablePool;                 // every word syllable, one after the other
-    std::vector<std::uint32_t> syllableStart; // into the pool; one extra at the end
-    double singleLogProbability = 0;          // of a character standing alone
+    FlatArray<std::uint32_t> firstSyllable; // one extra at the end
+    FlatArray<std::uint32_t> readingPositions;
+    FlatArray<std::uint64_t> usedReadings;  // character and reading position, sorted
+    FlatArray<char> syllablePool;           // every word syllable, one after the other
+    FlatArray<std::uint32_t> syllableStart; // into the pool; one extra at the end
+    double singleLogProbability = 0;        // of a character standing alone
     std::size_t wordCount = 0;
     std::size_t rowCount = 0;
     std::size_t skippedRows = 0;
+    std::shared_ptr<const void> storage; // what the views above read, when they are views
 };
 
 } // namespace voxlinga

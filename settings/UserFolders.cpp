@@ -1,6 +1,8 @@
 #include "UserFolders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 namespace voxlinga {
 
@@ -25,6 +27,16 @@ QString userFolder(QStandardPaths::StandardLocation location)
     if (!folder.isEmpty() && QDir::isAbsolutePath(folder))
         return folder;
     return QDir::homePath() + below;
+}
+
+QString compiledDictionaryPath(const QString& dictionaryPath)
+{
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(QDir().absoluteFilePath(dictionaryPath))),
+                                 QCryptographicHash::Sha1)
+            .toHex();
+    return userFolder(QStandardPaths::GenericCacheLocation) + QStringLiteral("/voxlinga/tongue-") +
+           QString::fromLatin1(key.left(16)) + QStringLiteral(".cache");
 }
 
 } // namespace voxlinga

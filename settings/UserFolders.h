@@ -12,4 +12,8 @@ namespace voxlinga {
 // Empty for any other location.
 QString userFolder(QStandardPaths::StandardLocation location);
 
+// Where the compiled form of the dictionary file at `dictionaryPath` is kept: in the user's
+// cache folder, one file per dictionary file, however its path is written.
+QString compiledDictionaryPath(const QString& dictionaryPath);
+
 } // namespace voxlinga

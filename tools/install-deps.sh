@@ -10,6 +10,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
   libsqlite3-dev libzip-dev libsndfile1-dev
   libaubio-dev
+  libxxhash-dev
   rime-data-jyut6ping3 unicode-data
   espeak-ng praat sox opus-tools
   libgtest-dev libgmock-dev libbenchmark-dev

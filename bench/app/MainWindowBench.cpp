@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
@@ -88,12 +89,25 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The compiled dictionary, as a window that stayed open past its words' load leaves it for
+// the next start (the start-up programs end as soon as they are shown).
+void compileDictionary()
+{
+    const QString programDir = voxlinga::Installation::defaultProgramDir();
+    const auto settings =
+        voxlinga::InstallationSettings::load(QDir(programDir).filePath(QStringLiteral("install.ini")));
+    voxlinga::loadDictionary(
+        QFile::encodeName(QDir(programDir).filePath(QStringLiteral("tongue.mdb"))).toStdString(),
+        settings.dictionaryPassword.toStdString(),
+        QFile::encodeName(voxlinga::Installation::defaultDictionaryCache(programDir)).toStdString());
+}
+
 // The program's start-up next to a bare Qt main window's: each round starts one and then
 // the other, so both meet the machine in the same state. The time shown is the program's;
-// the counters give both medians and their ratio. The program keeps its dictionary cache in
-// a folder of the benchmark's own: with `firstStart`, an empty one each round (the first
+// the counters give both medians and their ratio. The program keeps its compiled dictionary
+// in a folder of the benchmark's own: with `firstStart`, an empty one each round (the first
 // start after an installation or an update of the dictionary), otherwise one kept across
-// the rounds (every later start).
+// the rounds and made before them (every later start).
 void startupNextToBareWindow(benchmark::State& state, bool firstStart)
 {
     std::vector<double> bare;
@@ -101,9 +115,12 @@ void startupNextToBareWindow(benchmark::State& state, bool firstStart)
     std::optional<QTemporaryDir> cache;
     const QByteArray userCache = qgetenv("XDG_CACHE_HOME");
     for (auto _ : state) {
-        if (firstStart || !cache)
+        const bool newCache = firstStart || !cache;
+        if (newCache)
             cache.emplace();
         setenv("XDG_CACHE_HOME", QFile::encodeName(cache->path()).constData(), 1);
+        if (newCache && !firstStart)
+            compileDictionary();
         const auto bareSeconds = startupSeconds("startup_bare_window");
         const auto ownSeconds = startupSeconds("startup_voxlinga");
         if (!bareSeconds || !ownSeconds) {

@@ -201,7 +201,7 @@ struct DictionaryRead {
             std::vector<std::string> line{row.hz, row.py};
             if (const auto c = voxlinga::singleCodePoint(row.hz))
                 for (const auto& syllable : dictionary.readings(*c))
-                    line.push_back(syllable); // each character's readings in order, main first
+                    line.emplace_back(syllable); // each character's readings in order, main first
             reading.push_back(std::move(line));
         }
         try {

@@ -1,5 +1,6 @@
 // Load and lookup figures for the dictionary: loading the shipped file should take at
 // most 30 ms, one lookup at most 100 ns.
+#include "CompiledDictionary.h"
 #include "Dictionary.h"
 #include "DictionaryFile.h"
 #include "InstallationSettings.h"
@@ -76,26 +77,39 @@ void loadDictionary(benchmark::State& state)
 }
 BENCHMARK(loadDictionary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every start after the first: the rows come from the program's cache of the same file.
-void loadDictionaryFromCache(benchmark::State& state)
+// Every start after the first: the characters and the words mapped from the compiled form.
+void loadCompiledDictionary(benchmark::State& state)
 {
     const auto& file = benchFile();
-    const auto cache = (std::filesystem::temp_directory_path() / "voxlinga-bench-dictionary.cache").string();
-    std::filesystem::remove(cache);
-    voxlinga::Dictionary::load(file.path, file.password, cache); // makes the cache
-    std::size_t rows = 0;
+    const auto compiled = (std::filesystem::temp_directory_path() / "voxlinga-bench-dictionary.cache").string();
+    std::filesystem::remove(compiled);
+    voxlinga::loadDictionary(file.path, file.password, compiled); // makes it
+    std::size_t words = 0;
     for (auto _ : state) {
-        const auto dictionary = voxlinga::Dictionary::load(file.path, file.password, cache);
-        rows = dictionary.rowCount();
-        benchmark::DoNotOptimize(rows);
+        const auto loaded = voxlinga::loadDictionary(file.path, file.password, compiled);
+        words = loaded.words.wordCount();
+        benchmark::DoNotOptimize(words);
     }
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["cache_kb"] = static_cast<double>(std::filesystem::file_size(cache)) / 1024;
-    std::filesystem::remove(cache);
+    state.counters["words"] = static_cast<double>(words);
+    state.counters["compiled_kb"] = static_cast<double>(std::filesystem::file_size(compiled)) / 1024;
+    std::filesystem::remove(compiled);
 }
-BENCHMARK(loadDictionaryFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadCompiledDictionary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The words load after the window shows; this is how long a first conversion may wait.
+// The first start, or the first after tongue.mdb changed: both tables read, compiled and written.
+void makeCompiledDictionary(benchmark::State& state)
+{
+    const auto& file = benchFile();
+    const auto compiled = (std::filesystem::temp_directory_path() / "voxlinga-bench-dictionary.cache").string();
+    for (auto _ : state) {
+        std::filesystem::remove(compiled);
+        benchmark::DoNotOptimize(voxlinga::loadDictionary(file.path, file.password, compiled).words.wordCount());
+    }
+    std::filesystem::remove(compiled);
+}
+BENCHMARK(makeCompiledDictionary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The words read from tongue.mdb itself, as with --no-cache or before the first compiled form.
 void loadWords(benchmark::State& state)
 {
     const auto& file = benchFile();

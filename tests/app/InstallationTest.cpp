@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
+
 using voxlinga::Installation;
 
 namespace {
@@ -48,20 +51,24 @@ TEST(Installation, AFolderWithoutItsFilesFailsWhenStartUpWaits)
     EXPECT_ANY_THROW(installation.finishLoading());
 }
 
-// The first start hands the dictionary over before its cache reaches the disk; the cache is
-// there once the installation is gone, and the next start reads it.
-TEST(Installation, WritesTheDictionaryCacheAfterHandingTheDictionaryOver)
+// The first start hands the characters over at once and compiles the dictionary once its words
+// are loaded; the next start has the words with the characters, before any conversion asks.
+TEST(Installation, CompilesTheDictionaryForTheNextStart)
 {
     const QTemporaryDir cacheHome;
     ASSERT_TRUE(cacheHome.isValid());
     const QString programDir = Installation::defaultProgramDir();
     const QString cache = cacheHome.filePath(QStringLiteral("voxlinga/tongue.cache"));
     std::size_t characters = 0;
+    std::size_t words = 0;
     {
         Installation first(Installation::startLoading(programDir, cache), programDir);
         first.finishLoading();
         characters = first.dictionary().characterCount();
         ASSERT_GT(characters, 0u);
+        EXPECT_FALSE(first.pendingWords().valid());
+        words = first.words().wordCount();
+        ASSERT_GT(words, 0u);
     }
     ASSERT_TRUE(QFile::exists(cache));
     const qint64 written = QFile(cache).size();
@@ -69,6 +76,9 @@ TEST(Installation, WritesTheDictionaryCacheAfterHandingTheDictionaryOver)
     Installation second(Installation::startLoading(programDir, cache), programDir);
     second.finishLoading();
     EXPECT_EQ(second.dictionary().characterCount(), characters);
+    ASSERT_TRUE(second.pendingWords().valid());
+    EXPECT_EQ(second.pendingWords().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(second.words().wordCount(), words);
     EXPECT_EQ(QFile(cache).size(), written);
 }
 

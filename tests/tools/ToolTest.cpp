@@ -206,9 +206,9 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
 const std::string kUsage =
     "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
     "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
-    "annotate [--password P] [--dict FILE.mdb] [--annotated | --read-all] [FILE...] | "
+    "annotate [--password P] [--dict FILE.mdb] [--no-cache] [--annotated | --read-all] [FILE...] | "
     "voxlinga-dict export [--password P] --format html|pdf|anki [--romanisation SYSTEM] "
-    "[--no-colours] [--dict FILE.mdb] [-o FILE] < TEXT | "
+    "[--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT | "
     "voxlinga-dict tone [--reference REF.wav]... FILE.wav... | voxlinga-dict romanise --to SYSTEM [TEXT...]";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,6 +52,8 @@ constexpr CommandText kCommandTexts[] = {
      "character and all its syllables in store order, separated by tabs.\n"
      "\n"
      "  --dict FILE.mdb  use FILE.mdb instead of the tongue.mdb beside the tool\n"
+     "  --no-cache       read the dictionary file itself, not its compiled form\n"
+     "                   in the user's cache folder\n"
      "  --annotated      print the annotated text instead, as the window shows it:\n"
      "                   each reading as the character and (syllable)\n"
      "  --read-all       print instead, for every character found, the character,\n"
@@ -76,6 +78,8 @@ constexpr CommandText kCommandTexts[] = {
      "                   yale, cantonese-pinyin, guangzhou or ipa\n"
      "  --no-colours     the syllables in the text's own colour\n"
      "  --dict FILE.mdb  use FILE.mdb instead of the tongue.mdb beside the tool\n"
+     "  --no-cache       read the dictionary file itself, not its compiled form\n"
+     "                   in the user's cache folder\n"
      "  --output FILE, -o FILE\n"
      "                   write FILE, whole or not at all, instead of standard\n"
      "                   output\n"},

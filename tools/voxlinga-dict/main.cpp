@@ -1,6 +1,7 @@
 // voxlinga-dict: builds, dumps and checks the pronunciation dictionary file.
 #include "Annotate.h"
 #include "BlockOutput.h"
+#include "CompiledDictionary.h"
 #include "Dictionary.h"
 #include "DictionaryFile.h"
 #include "ExportCommand.h"
@@ -15,8 +16,10 @@
 #include "SystemCalls.h"
 #include "TextCodec.h"
 #include "ToneCommand.h"
+#include "UserFolders.h"
 #include "Words.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cerrno>
@@ -57,6 +60,7 @@ struct Invocation {
     std::optional<ExportFormat> exportFormat;         // export: --format html|pdf|anki
     std::optional<Romanisation> romanisation;         // export: --romanisation SYSTEM
     bool toneColours = true;                          // export: --no-colours
+    bool compiled = true;                             // annotate, export: not --no-cache
 
     // The --password value, or the installation's password from install.ini beside the tool.
     std::string dictionaryPassword() const
@@ -279,16 +283,28 @@ std::string dictionaryBesideTool()
     return besideProgram("tongue.mdb");
 }
 
-int annotateText(const Invocation& call)
+// The characters and words of the dictionary the call names, through its compiled form in the
+// user's cache unless --no-cache; words that cannot be loaded fail the call, as they would
+// leave each character read alone without a word.
+LoadedDictionary dictionaryForConversion(const Invocation& call)
 {
     const std::string path = call.dictionaryFile.value_or(dictionaryBesideTool());
-    const std::string password = call.dictionaryPassword();
-    const Dictionary dictionary = Dictionary::load(path, password);
-    const Words words = Words::load(path, password, dictionary);
+    const std::string compiledPath =
+        call.compiled ? QFile::encodeName(compiledDictionaryPath(QFile::decodeName(path.c_str()))).toStdString()
+                      : std::string();
+    LoadedDictionary loaded = loadDictionary(path, call.dictionaryPassword(), compiledPath);
+    if (!loaded.wordsError.empty())
+        throw DictionaryError(loaded.wordsError);
+    return loaded;
+}
+
+int annotateText(const Invocation& call)
+{
+    const LoadedDictionary loaded = dictionaryForConversion(call);
     bool allRead = true;
     const std::string input = readInputs(call.arguments, allRead);
     BlockOutput out(STDOUT_FILENO);
-    annotate(input, out, dictionary, words, call.output);
+    annotate(input, out, loaded.dictionary, loaded.words, call.output);
     out.flush();
     return allRead ? 0 : kExitFailure;
 }
@@ -299,17 +315,14 @@ int exportText(const Invocation& call)
         throw UsageError("export needs --format html, pdf or anki");
     if (*call.exportFormat == ExportFormat::Anki && !call.outputFile)
         throw UsageError("export --format anki needs -o DECK.apkg: a package is no text for standard output");
-    const std::string path = call.dictionaryFile.value_or(dictionaryBesideTool());
-    const std::string password = call.dictionaryPassword();
-    const Dictionary dictionary = Dictionary::load(path, password);
-    const Words words = Words::load(path, password, dictionary);
+    const LoadedDictionary loaded = dictionaryForConversion(call);
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     if (*call.exportFormat == ExportFormat::Anki) {
-        exportStudyCards(input, dictionary, words, call.romanisation, *call.outputFile);
+        exportStudyCards(input, loaded.dictionary, loaded.words, call.romanisation, *call.outputFile);
         return 0;
     }
     const std::string document =
-        exportReading(input, dictionary, words, *call.exportFormat, call.romanisation, call.toneColours);
+        exportReading(input, loaded.dictionary, loaded.words, *call.exportFormat, call.romanisation, call.toneColours);
     if (call.outputFile)
         replaceFile(*call.outputFile, document); // whole or not at all
     else
@@ -332,8 +345,9 @@ const Subcommand kSubcommands[] = {
     {"build", "SOURCE.tsv... OUT.mdb", 2, build},
     {"dump", "FILE.mdb", 1, dump},
     {"check", "FILE.mdb", 1, check},
-    {"annotate", "[--dict FILE.mdb] [--annotated | --read-all] [FILE...]", kAnyNumber, annotateText},
-    {"export", "--format html|pdf|anki [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [-o FILE] < TEXT", 0,
+    {"annotate", "[--dict FILE.mdb] [--no-cache] [--annotated | --read-all] [FILE...]", kAnyNumber, annotateText},
+    {"export",
+     "--format html|pdf|anki [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT", 0,
      exportText},
 };
 
@@ -472,6 +486,8 @@ int run(int argc, char** argv)
             if (i + 1 >= argc)
                 throw UsageError("--dict needs a file");
             call.dictionaryFile = argv[++i];
+        } else if (arg == "--no-cache" && (command->run == annotateText || command->run == exportText)) {
+            call.compiled = false;
         } else if ((arg == "--output" || arg == "-o") && (command->run == build || command->run == exportText)) {
             if (i + 1 >= argc)
                 throw UsageError(arg + " needs a file");
