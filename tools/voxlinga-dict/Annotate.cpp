@@ -13,11 +13,11 @@
 namespace voxlinga {
 
 void annotate(std::istream& in, std::ostream& out, const Dictionary& dictionary, const Words& words,
-              AnnotateOutput output)
+              const ReadingCorrections& corrections, AnnotateOutput output)
 {
     const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const ConvertedText converted =
-        convertText(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())), dictionary, words);
+    const ConvertedText converted = convertText(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())),
+                                                dictionary, words, 0, {}, &corrections);
     if (output == AnnotateOutput::AnnotatedText) {
         out << converted.annotatedText.toStdString() << '\n';
         return;

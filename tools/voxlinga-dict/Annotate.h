@@ -5,6 +5,7 @@
 namespace voxlinga {
 
 class Dictionary;
+class ReadingCorrections;
 class Words;
 
 // What annotate prints for every character found, in input order.
@@ -14,8 +15,8 @@ enum class AnnotateOutput {
     ReadAll,       // "hz<TAB>py": the reading that read-all speaks, the one in context
 };
 
-// Converts UTF-8 text the way the window does.
+// Converts UTF-8 text the way the window does, the learner's corrections winning over the words.
 void annotate(std::istream& in, std::ostream& out, const Dictionary& dictionary, const Words& words,
-              AnnotateOutput output);
+              const ReadingCorrections& corrections, AnnotateOutput output);
 
 } // namespace voxlinga

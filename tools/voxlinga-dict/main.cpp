@@ -9,13 +9,16 @@
 #include "JetHeader.h"
 #include "Jyutping.h"
 #include "ProgramFolder.h"
+#include "ReadingCorrections.h"
 #include "Romanisation.h"
 #include "RomaniseCommand.h"
 #include "SystemCalls.h"
 #include "TextCodec.h"
 #include "ToneCommand.h"
+#include "UserReadingsFile.h"
 #include "Words.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cerrno>
@@ -50,6 +53,7 @@ struct Invocation {
     std::vector<std::string> arguments; // after the subcommand's name
     std::optional<std::string> password;
     std::optional<std::string> dictionaryFile;        // annotate: --dict FILE.mdb
+    std::optional<std::string> userReadingsFile;      // annotate: --user-readings FILE
     std::optional<std::string> outputFile;            // build: --output OUT.mdb
     AnnotateOutput output = AnnotateOutput::Readings; // annotate: --annotated, --read-all
     std::optional<ExportFormat> exportFormat;         // export: --format html|pdf
@@ -294,14 +298,30 @@ std::string dictionaryBesideTool()
     return besideProgram("tongue.mdb");
 }
 
+// The corrections of --user-readings FILE, or the window's own file; a bad line is named on
+// standard error and skipped, the others used.
+ReadingCorrections userReadings(const Invocation& call)
+{
+    const std::string path = call.userReadingsFile.value_or(QFile::encodeName(userReadingsFilePath()).toStdString());
+    // A file named on the command line must be there; the window's own may not be yet.
+    struct stat status {};
+    if (call.userReadingsFile && ::stat(path.c_str(), &status) != 0)
+        throw UsageError("cannot open " + path + ": " + std::strerror(errno));
+    const ReadingCorrections corrections = ReadingCorrections::readFile(path);
+    for (const ReadingCorrections::BadLine& bad : corrections.badLines())
+        std::cerr << "voxlinga-dict: " << path << ":" << bad.number << ": " << bad.reason << "; the line is skipped\n";
+    return corrections;
+}
+
 int annotateText(const Invocation& call)
 {
     const std::string path = call.dictionaryFile.value_or(dictionaryBesideTool());
     const std::string password = call.dictionaryPassword();
     const Dictionary dictionary = Dictionary::load(path, password);
     const Words words = Words::load(path, password, dictionary);
+    const ReadingCorrections corrections = userReadings(call);
     std::ostringstream out;
-    annotate(std::cin, out, dictionary, words, call.output);
+    annotate(std::cin, out, dictionary, words, corrections, call.output);
     writeOutput(out.str());
     return 0;
 }
@@ -336,7 +356,7 @@ const Subcommand kSubcommands[] = {
     {"build", "SOURCE.tsv... OUT.mdb", 2, build},
     {"dump", "FILE.mdb", 1, dump},
     {"check", "FILE.mdb", 1, check},
-    {"annotate", "[--dict FILE.mdb] [--annotated | --read-all] < TEXT", 0, annotateText},
+    {"annotate", "[--dict FILE.mdb] [--user-readings FILE] [--annotated | --read-all] < TEXT", 0, annotateText},
     {"export", "--format html|pdf [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [-o FILE] < TEXT", 0,
      exportText},
 };
@@ -463,6 +483,10 @@ int run(int argc, char** argv)
             if (i + 1 >= argc)
                 throw UsageError(arg + " needs a file");
             call.outputFile = argv[++i];
+        } else if (arg == "--user-readings" && command->run == annotateText) {
+            if (i + 1 >= argc)
+                throw UsageError("--user-readings needs a file");
+            call.userReadingsFile = argv[++i];
         } else if (arg == "--annotated" && command->run == annotateText) {
             call.output = AnnotateOutput::AnnotatedText;
         } else if (arg == "--read-all" && command->run == annotateText) {
