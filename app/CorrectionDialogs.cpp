@@ -19,21 +19,25 @@ namespace voxlinga {
 
 CorrectionDialog::CorrectionDialog(const QString& word, const QString& wordSyllables, const QString& character,
                                    const QString& characterSyllable, Apply apply, QWidget* parent)
-    : QDialog(parent), m_word(word), m_wordSyllables(wordSyllables), m_character(character),
-      m_characterSyllable(characterSyllable), m_apply(std::move(apply))
+    : QDialog(parent), m_wordSyllables(wordSyllables), m_character(character), m_characterSyllable(characterSyllable),
+      m_apply(std::move(apply))
 {
     setObjectName(QLatin1String(objectName::correctionDialog));
     setWindowTitle(tr("更正读音"));
     auto* layout = new QVBoxLayout(this);
-    m_wordChoice = new QRadioButton(tr("这个词“%1”，无论出现在哪里").arg(word), this);
+    m_wordChoice = new QRadioButton(tr("这个词，无论出现在哪里："), this);
     m_wordChoice->setObjectName(QLatin1String(objectName::correctionWordChoice));
+    m_wordEdit = new QLineEdit(word, this);
+    m_wordEdit->setObjectName(QLatin1String(objectName::correctionWord));
     auto* characterChoice = new QRadioButton(tr("“%1”这个字，单独出现时").arg(character), this);
     characterChoice->setObjectName(QLatin1String(objectName::correctionCharacterChoice));
     layout->addWidget(m_wordChoice);
+    layout->addWidget(m_wordEdit);
     layout->addWidget(characterChoice);
-    // A character alone is its own word: there is nothing to choose.
-    const bool hasWord = word != character;
+    // Without a word beside it the character is its own: there is nothing to choose.
+    const bool hasWord = !word.isEmpty();
     m_wordChoice->setVisible(hasWord);
+    m_wordEdit->setVisible(hasWord);
     layout->addWidget(new QLabel(tr("读音（每字一个音节，以空格分开）："), this));
     m_syllables = new QLineEdit(this);
     m_syllables->setObjectName(QLatin1String(objectName::correctionSyllables));
@@ -56,6 +60,7 @@ CorrectionDialog::CorrectionDialog(const QString& word, const QString& wordSylla
 
 void CorrectionDialog::chooseWord(bool word)
 {
+    m_wordEdit->setEnabled(word);
     m_syllables->setText(word ? m_wordSyllables : m_characterSyllable);
     m_syllables->selectAll();
     m_problem->clear();
@@ -63,7 +68,8 @@ void CorrectionDialog::chooseWord(bool word)
 
 void CorrectionDialog::apply()
 {
-    const QString problem = m_apply(m_wordChoice->isChecked() ? m_word : m_character, m_syllables->text());
+    const QString problem =
+        m_apply(m_wordChoice->isChecked() ? m_wordEdit->text().trimmed() : m_character, m_syllables->text());
     if (!problem.isEmpty()) {
         m_problem->setText(problem);
         return;

@@ -14,8 +14,9 @@ namespace voxlinga {
 
 class UserReadings;
 
-// Asks how a character or its word should be read: for the word wherever it stands, or for the
-// character wherever it stands alone, and the syllables, as the learner writes them.
+// Asks how a character or its word should be read: for the word wherever it stands (the word as
+// cut, which the learner may lengthen or shorten), or for the character wherever it stands alone,
+// and the syllables, as the learner writes them.
 class CorrectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,7 +25,8 @@ public:
     // and stays open.
     using Apply = std::function<QString(const QString& word, const QString& syllables)>;
 
-    // `wordSyllables` and `characterSyllable` are the readings now, written as the learner reads them.
+    // `wordSyllables` and `characterSyllable` are the readings now, written as the learner reads them;
+    // an empty word offers the character alone.
     CorrectionDialog(const QString& word, const QString& wordSyllables, const QString& character,
                      const QString& characterSyllable, Apply apply, QWidget* parent = nullptr);
 
@@ -32,12 +34,12 @@ private:
     void chooseWord(bool word);
     void apply();
 
-    QString m_word;
     QString m_wordSyllables;
     QString m_character;
     QString m_characterSyllable;
     Apply m_apply;
     QRadioButton* m_wordChoice = nullptr;
+    QLineEdit* m_wordEdit = nullptr;
     QLineEdit* m_syllables = nullptr;
     QLabel* m_problem = nullptr;
 };

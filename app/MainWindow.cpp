@@ -818,7 +818,21 @@ void MainWindow::correctReading(std::size_t entry)
         const char32_t character = conversion.pronunciation(conversion.firstPronunciation(at)).character;
         return QString::fromUcs4(&character, 1);
     };
-    const IndexRange word = conversion.wordAround(entry);
+    // The word as cut; for a character cut alone, it and the one after it (or before it) in the
+    // text, the learner's likeliest word, which the dialog lets them change.
+    IndexRange word = conversion.wordAround(entry);
+    const auto adjacent = [&conversion, &characterOf](std::size_t at) {
+        return at + 1 < conversion.playListSize() &&
+               conversion.textPosition(at + 1) == conversion.textPosition(at) + characterOf(at).size();
+    };
+    if (word.second - word.first == 1) {
+        if (adjacent(entry))
+            word = {entry, entry + 2};
+        else if (entry > 0 && adjacent(entry - 1))
+            word = {entry - 1, entry + 1};
+        else
+            word = {entry, entry};
+    }
     QString wordText;
     QStringList wordSyllables;
     for (std::size_t at = word.first; at < word.second; ++at) {
