@@ -37,6 +37,33 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::CorrectionDialog</name>
+    <message>
+        <source>更正读音</source>
+        <translation>Correct the reading</translation>
+    </message>
+    <message>
+        <source>这个词，无论出现在哪里：</source>
+        <translation>This word, wherever it stands:</translation>
+    </message>
+    <message>
+        <source>“%1”这个字，单独出现时</source>
+        <translation>The character “%1”, where it stands alone</translation>
+    </message>
+    <message>
+        <source>读音（每字一个音节，以空格分开）：</source>
+        <translation>Reading (one syllable per character, separated by spaces):</translation>
+    </message>
+    <message>
+        <source>更正</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::LanguageMenu</name>
     <message>
         <source>界面语言</source>
@@ -157,6 +184,14 @@
     <message>
         <source>已取消，仍显示上次结果</source>
         <translation>Cancelled (old result)</translation>
+    </message>
+    <message>
+        <source>我的读音更正…</source>
+        <translation>My corrected readings…</translation>
+    </message>
+    <message>
+        <source>更正读音…</source>
+        <translation>Correct the reading…</translation>
     </message>
 </context>
 <context>
@@ -291,6 +326,10 @@
         <source>从这里朗读到最后</source>
         <translation>Read aloud from here to the end</translation>
     </message>
+    <message>
+        <source>更正读音…</source>
+        <translation>Correct the reading…</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::ReadingWindow</name>
@@ -411,6 +450,90 @@
     <message>
         <source>无法播放声音：声音服务器没有应答（%1）。请确认 PulseAudio 或 PipeWire 正在运行。</source>
         <translation>Cannot play sound: the sound server does not answer (%1). Please check that PulseAudio or PipeWire is running.</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::UserReadings</name>
+    <message>
+        <source>“%1”有 %2 个字，需要同样多个音节，以空格分开。</source>
+        <translation>“%1” has %2 characters and needs as many syllables, separated by spaces.</translation>
+    </message>
+    <message>
+        <source>音库里没有“%1”这个音节，不能用它更正读音。</source>
+        <translation>The sound bank has no syllable “%1”: a reading cannot be corrected to it.</translation>
+    </message>
+    <message>
+        <source>没有文件 %1。</source>
+        <translation>There is no file %1.</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>“%1”：音库里没有“%2”这个音节</source>
+        <translation>“%1”: the sound bank has no syllable “%2”</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>读音更正无法保存：%1</source>
+        <translation>The corrected readings cannot be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::UserReadingsDialog</name>
+    <message>
+        <source>我的读音更正</source>
+        <translation>My corrected readings</translation>
+    </message>
+    <message>
+        <source>字词</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>读音</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>撤销所选更正</source>
+        <translation>Undo the chosen corrections</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>导入读音更正</source>
+        <translation>Import corrected readings</translation>
+    </message>
+    <message>
+        <source>读音更正 (*.tsv)</source>
+        <translation>Corrected readings (*.tsv)</translation>
+    </message>
+    <message>
+        <source>导出读音更正</source>
+        <translation>Export corrected readings</translation>
+    </message>
+    <message>
+        <source>以下各行没有导入：
+%1</source>
+        <translation>These lines were not imported:
+%1</translation>
     </message>
 </context>
 <context>
