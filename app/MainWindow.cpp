@@ -178,7 +178,11 @@ MainWindow::MainWindow(Installation::Pending installation, const QString& progra
     connect(&m_session, &ReadingSession::spokenEntryChanged, this, &MainWindow::showSpokenCharacter);
     connect(&m_session, &ReadingSession::soundRequested, this, [this] { setSounding(true); });
     // Every view offers to correct the reading under the pointer; a correction reads the text again.
-    connect(&m_session, &ReadingSession::correctionRequested, this, &MainWindow::correctReading);
+    // Queued: the dialog opens once the view's menu is gone.
+    connect(&m_session, &ReadingSession::correctionRequested, this, [this](std::size_t entry) {
+        QMetaObject::invokeMethod(
+            this, [this, entry] { correctReading(entry); }, Qt::QueuedConnection);
+    });
     connect(m_annotatedEdit, &AnnotatedTextEdit::contextMenuOpening, this, [this](QMenu* menu, qsizetype position) {
         const AnnotationHit hit = conversionHit(m_session.conversion(), *m_annotatedEdit, position);
         if (hit.pronunciation >= 0)

@@ -195,11 +195,13 @@ void ReadingCorrections::set(const std::string& word, const std::vector<std::str
 bool ReadingCorrections::remove(const std::string& word)
 {
     const auto characters = codePoints(word);
-    const auto it = characters ? m_byWord.find(*characters) : m_byWord.end();
-    if (it == m_byWord.end())
+    if (!characters || m_byWord.find(*characters) == m_byWord.end())
         return false;
-    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(it->second.line));
-    reindex();
+    // Every line of the word goes: an earlier one, hidden by the later, would come back.
+    for (auto it = m_byWord.find(*characters); it != m_byWord.end(); it = m_byWord.find(*characters)) {
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(it->second.line));
+        reindex();
+    }
     return true;
 }
 

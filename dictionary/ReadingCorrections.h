@@ -60,7 +60,7 @@ public:
     // a new line at the end. Throws CorrectionError when the word is empty or not UTF-8, when the
     // syllables do not match its characters one for one, or when one is not a Jyutping syllable.
     void set(const std::string& word, const std::vector<std::string>& syllables);
-    // Undoes the correction of `word`: its line goes. False when there was none.
+    // Undoes the correction of `word`: its lines go. False when there was none.
     bool remove(const std::string& word);
     // Takes every correction of `other` (a list a teacher hands out), each as set() would.
     void merge(const ReadingCorrections& other);

@@ -82,6 +82,13 @@ TEST(ReadingCorrectionsFile, ChangesRewriteOnlyTheirOwnLines)
         {"correction undone", [](ReadingCorrections& c) { EXPECT_TRUE(c.remove("呢間")); },
          "# my readings\n\n行\thaang4 hang4\n行\tHAANG4\t12\n"},
         {"nothing to undo", [](ReadingCorrections& c) { EXPECT_FALSE(c.remove("銀行")); }, kFile},
+        {"a correction given twice undone",
+         [](ReadingCorrections& c) {
+             c = ReadingCorrections::parse("行\thong4\n數\tsou2\n行\thaang4\n");
+             EXPECT_TRUE(c.remove("行"));
+             EXPECT_EQ(c.alone(U'行'), nullptr);
+         },
+         "數\tsou2\n"},
         {"a teacher's list merged",
          [](ReadingCorrections& c) { c.merge(ReadingCorrections::parse("行\thong4\n數\tsou2\nbad line\n")); },
          "# my readings\n\n呢間\tni1 gaan1\n行\thaang4 hang4\n行\thong4\n數\tsou2\n"},
