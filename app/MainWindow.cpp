@@ -193,6 +193,8 @@ MainWindow::MainWindow(Installation::Pending installation, const QString& progra
             addCorrectionCommand(menu, m_session.conversion().playListIndexOf(std::uint32_t(row)));
     });
     connect(&m_userReadings, &UserReadings::changed, this, &MainWindow::rewriteShownConversion);
+    connect(&m_userReadings, &UserReadings::badLinesSkipped, this,
+            [this](const QString& note) { m_statusBar->setPanelText(kProgressPanel, note); });
     // A session that ends may quit the program without closing the window: the text is kept when
     // the session asks for the program's data, and as the program quits.
 #ifndef QT_NO_SESSIONMANAGER

@@ -35,10 +35,15 @@ std::shared_ptr<const ReadingCorrections> UserReadings::corrections()
         return m_corrections;
     try {
         auto read = std::make_shared<ReadingCorrections>(ReadingCorrections::readFile(encodedPath(m_filePath)));
-        for (const ReadingCorrections::BadLine& bad : read->badLines())
+        QStringList numbers;
+        for (const ReadingCorrections::BadLine& bad : read->badLines()) {
             std::cerr << "voxlinga: " << encodedPath(m_filePath) << ":" << bad.number << ": " << bad.reason
                       << "; the line is skipped\n";
+            numbers << QString::number(bad.number);
+        }
         m_corrections = std::move(read);
+        if (!numbers.isEmpty())
+            emit badLinesSkipped(tr("读音更正文件第 %1 行有误，已跳过").arg(numbers.join(QStringLiteral("、"))));
     } catch (const std::exception& error) {
         std::cerr << "voxlinga: the corrected readings are not used: " << error.what() << '\n';
         m_corrections = std::make_shared<ReadingCorrections>();

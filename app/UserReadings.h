@@ -44,6 +44,8 @@ public:
 signals:
     // The corrections changed: what is shown should be read again.
     void changed();
+    // The file, first read, has lines that are no corrections: a short note for the learner.
+    void badLinesSkipped(const QString& note);
 
 private:
     void write(const ReadingCorrections& corrections);

@@ -486,6 +486,10 @@
         <source>读音更正无法保存：%1</source>
         <translation>The corrected readings cannot be saved: %1</translation>
     </message>
+    <message>
+        <source>读音更正文件第 %1 行有误，已跳过</source>
+        <translation>The corrected readings file has errors on line %1, which are skipped</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::UserReadingsDialog</name>

@@ -486,6 +486,10 @@
         <source>读音更正无法保存：%1</source>
         <translation>讀音更正無法儲存：%1</translation>
     </message>
+    <message>
+        <source>读音更正文件第 %1 行有误，已跳过</source>
+        <translation>讀音更正檔案第 %1 行有誤，已略過</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::UserReadingsDialog</name>

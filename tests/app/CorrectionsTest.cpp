@@ -9,12 +9,15 @@
 #include "PronunciationList.h"
 #include "ReadingView.h"
 #include "ReadingWindow.h"
+#include "StatusBar.h"
 #include "VoxlingaApplication.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -225,6 +228,19 @@ private slots:
             // A new window reads the same file: the correction sticks.
             QCOMPARE(windowWith(QStringLiteral("呢間銀行，行"))->playList(), c.playList);
         }
+    }
+
+    void aBadLineOfTheFileIsNamedAndTheRestUsed()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(readingsPath()).path()));
+        QFile file(readingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("行\thaang4\n呢間\tni1\n");
+        file.close();
+        auto window = windowWith(QStringLiteral("呢間銀行，行"));
+        QCOMPARE(window->playList(), QStringList({"ne1", "gaan1", "ngan4", "hong4", "haang4"}));
+        const QString note = window->findChild<StatusBar*>(QLatin1String(objectName::statusBar))->panelText(1);
+        QVERIFY2(note.contains(QStringLiteral("第 2 行")), qPrintable(note));
     }
 
     void aCorrectionTheSoundBankCannotSayIsRefused()
