@@ -143,6 +143,12 @@ TEST(Tool, AnnotateReadsTheLearnersCorrections)
         EXPECT_EQ(result.out, c.out) << c.name;
         EXPECT_NE(result.err.find(c.errorPart), std::string::npos) << c.name << ": " << result.err;
     }
+    // export reads them as annotate does: 行 under its corrected reading.
+    const auto page = run("(" + tool("export --format html --password 739 --dict " + shellQuote(mdb)) +
+                          " --user-readings " + shellQuote(dir.path("mine.tsv")) + input + ")");
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_NE(page.out.find("hong4"), std::string::npos);
+    EXPECT_EQ(page.out.find("hang4"), std::string::npos);
 }
 
 // The tool looks for the reader helper in its own folder: a copy of it with the helper

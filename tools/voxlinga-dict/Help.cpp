@@ -73,6 +73,8 @@ constexpr CommandText kCommandTexts[] = {
      "                   yale, cantonese-pinyin, guangzhou or ipa\n"
      "  --no-colours     the syllables in the text's own colour\n"
      "  --dict FILE.mdb  use FILE.mdb instead of the tongue.mdb beside the tool\n"
+     "  --user-readings FILE\n"
+     "                   read the corrected readings of FILE, as annotate does\n"
      "  --output FILE, -o FILE\n"
      "                   write FILE, whole or not at all, instead of standard\n"
      "                   output\n"},

@@ -335,8 +335,9 @@ int exportText(const Invocation& call)
     const Dictionary dictionary = Dictionary::load(path, password);
     const Words words = Words::load(path, password, dictionary);
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const ReadingCorrections corrections = userReadings(call);
     const std::string document =
-        exportReading(input, dictionary, words, *call.exportFormat, call.romanisation, call.toneColours);
+        exportReading(input, dictionary, words, *call.exportFormat, call.romanisation, call.toneColours, &corrections);
     if (call.outputFile)
         replaceFile(*call.outputFile, document); // whole or not at all
     else
@@ -357,8 +358,10 @@ const Subcommand kSubcommands[] = {
     {"dump", "FILE.mdb", 1, dump},
     {"check", "FILE.mdb", 1, check},
     {"annotate", "[--dict FILE.mdb] [--user-readings FILE] [--annotated | --read-all] < TEXT", 0, annotateText},
-    {"export", "--format html|pdf [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [-o FILE] < TEXT", 0,
-     exportText},
+    {"export",
+     "--format html|pdf [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--user-readings FILE] [-o FILE] < "
+     "TEXT",
+     0, exportText},
 };
 
 // One command's usage line, as its help and its bad usage show it.
@@ -483,7 +486,7 @@ int run(int argc, char** argv)
             if (i + 1 >= argc)
                 throw UsageError(arg + " needs a file");
             call.outputFile = argv[++i];
-        } else if (arg == "--user-readings" && command->run == annotateText) {
+        } else if (arg == "--user-readings" && (command->run == annotateText || command->run == exportText)) {
             if (i + 1 >= argc)
                 throw UsageError("--user-readings needs a file");
             call.userReadingsFile = argv[++i];
