@@ -81,13 +81,23 @@ ReadingCorrections::Correction ReadingCorrections::parseLine(std::string_view li
     return correction;
 }
 
+std::size_t ReadingCorrections::pairBit(char32_t first, char32_t second)
+{
+    return static_cast<std::size_t>(((std::uint64_t{first} << 21 | second) * 0x9E3779B97F4A7C15ull) >> 48);
+}
+
 void ReadingCorrections::index(const std::u32string& word, Entry entry)
 {
     m_byWord.insert_or_assign(word, std::move(entry));
-    if (word.size() > 1) {
-        std::size_t& longest = m_longestFrom[word.front()];
-        longest = std::max(longest, word.size());
+    const auto bitOf = [](char32_t c) { return c < kFilterBits ? std::size_t(c) : kFilterBits - 1; };
+    if (word.size() == 1) {
+        m_standsAlone.set(bitOf(word.front()));
+        return;
     }
+    std::size_t& longest = m_longestFrom[word.front()];
+    longest = std::max(longest, word.size());
+    m_beginsWord.set(bitOf(word.front()));
+    m_beginsWordPair.set(pairBit(word[0], word[1]));
 }
 
 void ReadingCorrections::reindex()
@@ -95,6 +105,9 @@ void ReadingCorrections::reindex()
     m_byWord.clear();
     m_longestFrom.clear();
     m_badLines.clear();
+    m_beginsWord.reset();
+    m_standsAlone.reset();
+    m_beginsWordPair.reset();
     for (std::size_t line = 0; line < m_lines.size(); ++line) {
         if (isNote(m_lines[line]))
             continue;
@@ -215,11 +228,15 @@ ReadingCorrections::Match ReadingCorrections::longestWordAt(const char32_t* firs
 {
     if (last - first < 2)
         return {};
+    if ((first[0] < kFilterBits && !m_beginsWord.test(first[0])) || !m_beginsWordPair.test(pairBit(first[0], first[1])))
+        return {};
     const auto longest = m_longestFrom.find(*first);
     if (longest == m_longestFrom.end())
         return {};
     const std::size_t available = static_cast<std::size_t>(last - first);
-    std::u32string candidate(first, first + std::min(longest->second, available));
+    // Kept from one look-up to the next, so that a long candidate allocates once per thread.
+    thread_local std::u32string candidate;
+    candidate.assign(first, first + std::min(longest->second, available));
     for (; candidate.size() >= 2; candidate.pop_back())
         if (const auto it = m_byWord.find(candidate); it != m_byWord.end())
             return {candidate.size(), &it->second.syllables};
@@ -228,6 +245,8 @@ ReadingCorrections::Match ReadingCorrections::longestWordAt(const char32_t* firs
 
 const std::string* ReadingCorrections::alone(char32_t character) const
 {
+    if (character < kFilterBits && !m_standsAlone.test(character))
+        return nullptr;
     const auto it = m_byWord.find(std::u32string(1, character));
     return it == m_byWord.end() ? nullptr : &it->second.syllables.front();
 }

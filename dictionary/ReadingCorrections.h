@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -90,6 +91,14 @@ private:
     std::unordered_map<std::u32string, Entry> m_byWord;
     // Per first character of a corrected word of two or more: the longest such word's length.
     std::unordered_map<char32_t, std::size_t> m_longestFrom;
+    // What spares most places of a text a look-up in the maps above: a bit per character below
+    // U+10000 that begins a corrected word, or is corrected alone, and one per hashed pair of
+    // characters that begins a word (bits for characters above are always set).
+    static constexpr std::size_t kFilterBits = 65536;
+    static std::size_t pairBit(char32_t first, char32_t second);
+    std::bitset<kFilterBits> m_beginsWord;
+    std::bitset<kFilterBits> m_standsAlone;
+    std::bitset<kFilterBits> m_beginsWordPair;
 };
 
 } // namespace voxlinga
