@@ -39,6 +39,7 @@ struct LanguageChoice {
 const LanguageChoice kChoices[] = {
     {InterfaceLanguage::Simplified, u"简体中文", u"界面语言将在下次启动 Voxlinga 时改为简体中文。"},
     {InterfaceLanguage::Traditional, u"繁體中文", u"介面語言將於下次啟動 Voxlinga 時改為繁體中文。"},
+    {InterfaceLanguage::HongKong, u"繁體中文（香港）", u"界面語言將於下次啟動 Voxlinga 時改為繁體中文（香港）。"},
     {InterfaceLanguage::English, u"English", u"Voxlinga will speak English from its next start."},
 };
 
@@ -54,12 +55,14 @@ InterfaceLanguage languageForLocale(const QString& localeName)
     if (language.isEmpty() || language == u"c" || language == u"posix")
         return InterfaceLanguage::Simplified;
     if (language == u"zh") {
+        bool traditional = false;
         for (qsizetype i = 1; i < parts.size(); ++i) {
             const QString part = parts[i].toUpper();
-            if (part == u"TW" || part == u"HK" || part == u"MO" || part == u"HANT")
-                return InterfaceLanguage::Traditional;
+            if (part == u"HK")
+                return InterfaceLanguage::HongKong; // zh_HK and zh_Hant_HK alike
+            traditional = traditional || part == u"TW" || part == u"MO" || part == u"HANT";
         }
-        return InterfaceLanguage::Simplified;
+        return traditional ? InterfaceLanguage::Traditional : InterfaceLanguage::Simplified;
     }
     // A language code is two or three letters; anything else names no language.
     const bool isLanguage =
@@ -83,6 +86,8 @@ QString languageCode(InterfaceLanguage language)
     switch (language) {
     case InterfaceLanguage::Traditional:
         return QStringLiteral("zh_TW");
+    case InterfaceLanguage::HongKong:
+        return QStringLiteral("zh_HK");
     case InterfaceLanguage::English:
         return QStringLiteral("en");
     case InterfaceLanguage::Simplified:
@@ -93,8 +98,8 @@ QString languageCode(InterfaceLanguage language)
 
 std::optional<InterfaceLanguage> languageFromCode(const QString& code)
 {
-    for (const InterfaceLanguage language :
-         {InterfaceLanguage::Simplified, InterfaceLanguage::Traditional, InterfaceLanguage::English}) {
+    for (const InterfaceLanguage language : {InterfaceLanguage::Simplified, InterfaceLanguage::Traditional,
+                                             InterfaceLanguage::HongKong, InterfaceLanguage::English}) {
         if (languageCode(language) == code)
             return language;
     }
@@ -131,8 +136,9 @@ void installTranslations(QCoreApplication* application, InterfaceLanguage langua
     if (languageInForce() == InterfaceLanguage::English)
         return; // Qt's own texts are English already
     auto* qt = new QTranslator(application);
-    const QString qtName = languageInForce() == InterfaceLanguage::Traditional ? QStringLiteral("qtbase_zh_TW")
-                                                                               : QStringLiteral("qtbase_zh_CN");
+    // Qt speaks Taiwan's Traditional Chinese to Hong Kong too: it has no translation of its own for it.
+    const QString qtName = languageInForce() == InterfaceLanguage::Simplified ? QStringLiteral("qtbase_zh_CN")
+                                                                              : QStringLiteral("qtbase_zh_TW");
     if (qt->load(qtName, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
     else
@@ -154,8 +160,7 @@ QMenu* addLanguageMenu(QMenu* menu, const QString& settingsPath, QWidget* window
             try {
                 LanguageSettings(settingsPath).writeLanguage(languageCode(choice.language));
             } catch (const std::exception& error) {
-                showMessage(window, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                                     withClosingFullStop(QString::fromUtf8(error.what()))});
+                showWarning(window, error);
                 return;
             }
             showMessage(window, {QMessageBox::Information, QCoreApplication::applicationName(),

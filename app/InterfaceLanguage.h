@@ -13,16 +13,16 @@ namespace voxlinga {
 
 // The languages the interface speaks. Simplified Chinese is the one the program is written
 // in: it needs no translation loaded.
-enum class InterfaceLanguage { Simplified, Traditional, English };
+enum class InterfaceLanguage { Simplified, Traditional, HongKong, English };
 
-// The language for a POSIX locale name such as "zh_HK.UTF-8" or "en_GB@euro": Traditional
-// for Hong Kong, Macau and Taiwan (and the Hant script), Simplified for the rest of Chinese,
+// The language for a POSIX locale name such as "zh_HK.UTF-8" or "en_GB@euro": HongKong for
+// Hong Kong, Traditional for Macau and Taiwan (and the Hant script), Simplified for the rest of Chinese,
 // the C locale and a name that names no language, English for any other language.
 InterfaceLanguage languageForLocale(const QString& localeName);
 // The locale the desktop gives the program's messages: LC_ALL, else LC_MESSAGES, else LANG.
 QString messagesLocale();
 
-// The code stored in Voxlinga.ini ("zh_CN", "zh_TW", "en") and back.
+// The code stored in Voxlinga.ini ("zh_CN", "zh_TW", "zh_HK", "en") and back.
 QString languageCode(InterfaceLanguage language);
 std::optional<InterfaceLanguage> languageFromCode(const QString& code);
 

@@ -297,17 +297,7 @@ void MainWindow::addRomanisationMenu(QMenu* functions)
 
 void MainWindow::chooseRomanisation(Romanisation system, bool keep)
 {
-    // Jyutping is the dictionary's own spelling: shown as it is stored, byte for byte.
-    Spelling spelling;
-    if (system != Romanisation::Jyutping) {
-        spelling = [system](const QString& syllable) {
-            try {
-                return romanise(syllable, system);
-            } catch (const std::invalid_argument&) {
-                return syllable; // a syllable the table lacks is shown as the dictionary has it
-            }
-        };
-    }
+    const Spelling spelling = spellingFor(system);
     m_romanisation = system;
     m_session.setSpelling(spelling);
     m_pronunciationList->pronunciationModel()->setSpelling(spelling);
@@ -317,8 +307,7 @@ void MainWindow::chooseRomanisation(Romanisation system, bool keep)
     try {
         m_readingSettings.writeRomanisation(keyOf(system));
     } catch (const std::exception& error) {
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 
@@ -448,8 +437,7 @@ void MainWindow::makeZoomable(QPlainTextEdit* box, ViewSettings::TextPlace place
             m_viewSettings.writeTextSize(place, pixels);
         } catch (const std::exception& error) {
             // The size still applies until the program ends.
-            showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                               withClosingFullStop(QString::fromUtf8(error.what()))});
+            showWarning(this, error);
         }
     });
     if (const auto pixels = m_viewSettings.readTextSize(place))

@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include <QCoreApplication>
+
 namespace voxlinga {
 namespace {
 
@@ -32,6 +34,12 @@ QString withClosingFullStop(const QString& text)
     if (!text.isEmpty() && text.back().unicode() > u'.')
         return text + QLatin1Char('.');
     return text;
+}
+
+void showWarning(QWidget* parent, const std::exception& error)
+{
+    showMessage(parent, {QMessageBox::Warning, QCoreApplication::applicationName(),
+                         withClosingFullStop(QString::fromUtf8(error.what()))});
 }
 
 } // namespace voxlinga

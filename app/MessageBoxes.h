@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -22,5 +23,8 @@ void showMessage(QWidget* parent, const Message& message);
 
 // Error texts end in a full stop unless their last character already sorts at or below it.
 QString withClosingFullStop(const QString& text);
+
+// Shows what went wrong as a warning under the program's name, its text ending in a full stop.
+void showWarning(QWidget* parent, const std::exception& error);
 
 } // namespace voxlinga

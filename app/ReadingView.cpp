@@ -123,9 +123,14 @@ void ReadingView::relayout()
     scrollByPixels(0);
 }
 
+qreal ReadingView::margin() const
+{
+    return std::max(8, m_textSize / 2);
+}
+
 qreal ReadingView::contentWidth() const
 {
-    return std::max(qreal(m_textSize * 2), qreal(viewport()->width()) - 2 * std::max(8, m_textSize / 2));
+    return std::max(qreal(m_textSize * 2), qreal(viewport()->width()) - 2 * margin());
 }
 
 const BlockLayout& ReadingView::layoutOf(std::size_t block)
@@ -179,8 +184,8 @@ void ReadingView::scrollByPixels(qreal pixels)
         }
     }
     // The end of the text stops at the bottom of the view, not at its top.
-    const qreal margin = std::max(8, m_textSize / 2);
-    const qreal room = viewport()->height() - 2 * margin;
+    const qreal edge = margin();
+    const qreal room = viewport()->height() - 2 * edge;
     qreal below = -m_topOffset;
     for (std::size_t block = m_topBlock; block < count && below < room; ++block)
         below += layoutOf(block).height();
@@ -233,19 +238,19 @@ void ReadingView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRect area = event->rect();
-    const qreal margin = std::max(8, m_textSize / 2);
+    const qreal edge = margin();
     if (m_reading->blockCount() == 0 || m_reading->text().isEmpty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(viewport()->rect().adjusted(int(margin), int(margin), -int(margin), -int(margin)),
+        painter.drawText(viewport()->rect().adjusted(int(edge), int(edge), -int(edge), -int(edge)),
                          Qt::AlignCenter | Qt::TextWordWrap, tr("按 F2 转换上面的文字后，这里逐字显示它的读音。"));
         return;
     }
-    qreal y = margin - m_topOffset;
+    qreal y = edge - m_topOffset;
     for (std::size_t block = m_topBlock; block < m_layouts.size() && y < area.bottom() + 1; ++block) {
         const BlockLayout& layout = layoutOf(block);
         if (y + layout.height() >= area.top()) {
             const QRectF clip(0, area.top() - y, contentWidth(), area.height());
-            layout.paint(painter, QPointF(margin, y), *m_reading, m_style, *m_metrics, m_spokenEntry, clip);
+            layout.paint(painter, QPointF(edge, y), *m_reading, m_style, *m_metrics, m_spokenEntry, clip);
         }
         y += layout.height();
     }
@@ -325,12 +330,12 @@ void ReadingView::keyPressEvent(QKeyEvent* event)
 
 ReadingView::Hit ReadingView::hitAt(QPoint point)
 {
-    const qreal margin = std::max(8, m_textSize / 2);
-    qreal y = margin - m_topOffset;
+    const qreal edge = margin();
+    qreal y = edge - m_topOffset;
     for (std::size_t block = m_topBlock; block < m_layouts.size() && y <= point.y(); ++block) {
         const BlockLayout& layout = layoutOf(block);
         if (point.y() < y + layout.height()) {
-            const std::ptrdiff_t cell = layout.cellAt(QPointF(point.x() - margin, point.y() - y));
+            const std::ptrdiff_t cell = layout.cellAt(QPointF(point.x() - edge, point.y() - y));
             if (cell < 0)
                 return {block, -1, -1};
             return {block, cell, layout.cells()[std::size_t(cell)].entry};
@@ -350,15 +355,15 @@ QRect ReadingView::entryRect(std::size_t entry)
     if (entry >= m_reading->result().playListSize())
         return {};
     const std::size_t wanted = m_reading->blockOfEntry(entry);
-    const qreal margin = std::max(8, m_textSize / 2);
-    qreal y = margin - m_topOffset;
+    const qreal edge = margin();
+    qreal y = edge - m_topOffset;
     for (std::size_t block = m_topBlock; block < m_layouts.size() && y < viewport()->height(); ++block) {
         const BlockLayout& layout = layoutOf(block);
         if (block == wanted) {
             const std::ptrdiff_t cell = layout.cellOfEntry(entry);
             if (cell < 0)
                 return {};
-            const QRect rect = layout.cellRect(std::size_t(cell)).translated(margin, y).toAlignedRect();
+            const QRect rect = layout.cellRect(std::size_t(cell)).translated(edge, y).toAlignedRect();
             return rect.intersects(viewport()->rect()) ? rect : QRect();
         }
         y += layout.height();

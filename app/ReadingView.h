@@ -73,6 +73,7 @@ private:
     void relayout(); // the same text at another width, size or spelling: the top block stays
     const BlockLayout& layoutOf(std::size_t block);
     qreal contentWidth() const;
+    qreal margin() const; // around the text, growing with it
     // Scrolls by pixels, across blocks; negative goes up.
     void scrollByPixels(qreal pixels);
     void updateScrollBar();

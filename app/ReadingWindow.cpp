@@ -170,8 +170,7 @@ void ReadingWindow::writeSetting(const std::function<void()>& write)
         write();
     } catch (const std::exception& error) {
         // The choice still holds until the program ends.
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 
@@ -202,8 +201,7 @@ void ReadingWindow::askSavePdf()
     try {
         savePdf(path);
     } catch (const std::exception& error) {
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 
@@ -216,8 +214,7 @@ void ReadingWindow::askSaveHtml()
     try {
         saveHtml(path);
     } catch (const std::exception& error) {
-        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
-                           withClosingFullStop(QString::fromUtf8(error.what()))});
+        showWarning(this, error);
     }
 }
 

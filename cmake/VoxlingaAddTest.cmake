@@ -22,6 +22,7 @@ set(VOXLINGA_NEED_LABELS
   system     # starts a sound server or X server (Xvfb, openbox) and the real program
   package    # builds and checks the Debian package
   format     # checks the sources' formatting
+  fuzz       # builds the fuzz targets with clang and runs each for a bounded time
   memcheck   # a test program once more under valgrind
   sanitizers # builds the whole project with the sanitizers and runs every test there
 )

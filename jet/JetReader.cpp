@@ -96,12 +96,17 @@ std::vector<std::string> conclude(const std::string& path, const std::string& ta
     if (outcome.timedOut)
         fail(path,
              std::string(kDamaged) + " (reading it did not finish in " + std::to_string(kReadTimeout.count()) + " s)");
+    if (outcome.stalled)
+        fail(path, std::string(kDamaged) + " (reading it stopped for " + std::to_string(kStallTimeout.count()) +
+                       " s and did not go on)");
     if (outcome.overlong)
         fail(path, std::string(kDamaged) + " (it reads as far more rows than it can hold)");
+    if (parser.malformed())
+        fail(path, std::string(kDamaged) + " (the reader's report of table " + table + " does not hold together)");
     if (!WIFEXITED(outcome.status) || WEXITSTATUS(outcome.status) != 0)
         fail(path, std::string(kDamaged) + " (the reader stopped while reading it)");
-    if (parser.malformed() || !parser.finished())
-        fail(path, kDamaged);
+    if (!parser.finished())
+        fail(path, std::string(kDamaged) + " (the reader's report of table " + table + " ended early)");
     const std::string& detail = parser.failureDetail();
     switch (parser.failure()) {
     case 0: {
@@ -152,7 +157,7 @@ std::vector<std::string> readReport(const std::string& path, const std::string& 
                                     const std::vector<std::string>& textColumns, const RowSink& onRow)
 {
     const auto size = static_cast<std::size_t>(checkHeader(path, password).size);
-    ReportParser parser(onRow);
+    ReportParser parser(onRow, textColumns);
     const auto outcome = runReaderHelper(path, size, table, textColumns, parser);
     return conclude(path, table, outcome, parser);
 }

@@ -5,12 +5,14 @@
 #include "ReaderProtocol.h"
 #include "SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -88,20 +90,32 @@ ReaderOutcome runReaderHelper(const std::string& path, std::size_t fileSize, con
     const std::size_t longestReport = 16 * fileSize + (1 << 20);
     std::size_t received = 0;
     const auto deadline = std::chrono::steady_clock::now() + kReadTimeout;
-    bool ended = false; // the helper closed its end: it has finished or died
+    bool ended = false; // the helper closed its end of the pipe
     const auto stopHelper = [&] {
         ::close(fds[0]);
-        // Whatever stopped the reading early, the helper must not outlive it.
-        if (!ended)
+        // Whatever stopped the reading, the helper must not outlive it: only one that has
+        // sent its whole report is given a moment to end by itself.
+        bool exited = false;
+        if (ended && parser.finished()) {
+            // A descriptor that turns readable when the helper ends (glibc's wrapper is not C++-ready).
+            const int exitWatch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+            if (exitWatch >= 0) {
+                exited = waitReadable(exitWatch, std::chrono::steady_clock::now() + kExitTimeout) == 1;
+                ::close(exitWatch);
+            }
+        }
+        if (!exited)
             ::kill(pid, SIGKILL);
         waitForChild(pid, outcome.status);
     };
     try {
         char buffer[1 << 16];
         for (;;) {
-            const int ready = waitReadable(fds[0], deadline);
+            const auto stallDeadline = std::chrono::steady_clock::now() + kStallTimeout;
+            const int ready = waitReadable(fds[0], std::min(deadline, stallDeadline));
             if (ready <= 0) {
-                outcome.timedOut = ready == 0;
+                outcome.timedOut = ready == 0 && stallDeadline >= deadline;
+                outcome.stalled = ready == 0 && !outcome.timedOut;
                 break;
             }
             const ssize_t n = readSome(fds[0], buffer, sizeof buffer);

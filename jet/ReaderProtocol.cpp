@@ -6,6 +6,12 @@
 
 namespace voxlinga::jet {
 
+namespace {
+
+constexpr std::size_t kMaxColumns = 255;
+
+} // namespace
+
 void ReportWriter::count(std::size_t n)
 {
     put(static_cast<std::uint8_t>(n));
@@ -103,25 +109,40 @@ ReportParser::Step ReportParser::frame(std::size_t& pos)
         std::size_t count = 0;
         if (!number(pos, count))
             return Step::NeedMore;
+        // Checked before anything is made for them: a Jet table has at most 255 columns.
+        if (count == 0 || count > kMaxColumns || (!m_askedColumns.empty() && count != m_askedColumns.size()))
+            return Step::Bad;
         std::vector<std::string> names(count);
         for (auto& name : names)
             if (!text(pos, name))
                 return Step::NeedMore;
+        if (!m_askedColumns.empty() && names != m_askedColumns)
+            return Step::Bad;
         m_columns = std::move(names);
         m_haveColumns = true;
         m_row.resize(m_columns.size());
         return Step::Complete;
     }
-    case kRowTag:
+    case kRowTag: {
         if (!m_haveColumns)
             return Step::Bad;
+        std::size_t count = 0;
+        if (!number(pos, count))
+            return Step::NeedMore;
+        if (count != m_columns.size())
+            return Step::Bad;
+        // The sink may have moved the values out, or resized the row.
+        m_row.resize(m_columns.size());
         for (auto& value : m_row)
             if (!text(pos, value))
                 return Step::NeedMore;
         ++m_rowCount;
         m_onRow(m_row);
         return Step::Complete;
+    }
     case kDoneTag:
+        if (!m_haveColumns)
+            return Step::Bad;
         if (m_pending.size() - pos < 8)
             return Step::NeedMore;
         m_extent.definedRows = number32(pos);

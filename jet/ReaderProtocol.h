@@ -13,7 +13,7 @@ namespace voxlinga::jet {
 // frame after the other; lengths are 16-bit little-endian, row counts 32-bit.
 enum ReportTag : char {
     kColumnsTag = 'C', // count, then each name
-    kRowTag = 'R',     // one value per column
+    kRowTag = 'R',     // count, then one value per column
     kDoneTag = 'D',    // the table was read to its end; then its row counts (TableExtent)
     kFailTag = 'F',    // failure code, then a detail text
 };
@@ -68,10 +68,16 @@ private:
 };
 
 // The program's side: reads the report as it arrives, so the index is built while libmdb
-// is still reading, and hands each row on.
+// is still reading, and hands each row on. Nothing the helper sends is taken on trust: the
+// columns must be those asked for (at least one, when all were asked for), and a row
+// reaches the sink only with one value for each of them.
 class ReportParser {
 public:
-    explicit ReportParser(const RowSink& onRow) : m_onRow(onRow) {}
+    // askedColumns: the columns the helper was asked for, empty for all of them.
+    ReportParser(const RowSink& onRow, std::vector<std::string> askedColumns)
+        : m_onRow(onRow), m_askedColumns(std::move(askedColumns))
+    {
+    }
 
     // Takes the next bytes; false once the report is malformed.
     bool feed(const char* data, std::size_t size);
@@ -96,6 +102,7 @@ private:
     Step frame(std::size_t& pos);
 
     const RowSink& m_onRow;
+    const std::vector<std::string> m_askedColumns;
     std::string m_pending;
     std::vector<std::string> m_columns;
     std::vector<std::string> m_row;

@@ -412,6 +412,7 @@ void dumpTable(int fd, const std::string& path, const std::string& tableName,
                 lengths[i] = *decoded;
             }
             out.tag(kRowTag);
+            out.count(columns.size());
             for (std::size_t i = 0; i < columns.size(); ++i)
                 out.text(values[i].data(), lengths[i]);
         }
@@ -431,6 +432,7 @@ void dumpTable(int fd, const std::string& path, const std::string& tableName,
                 if (lengths[i] < 0 || static_cast<std::size_t>(lengths[i]) > std::min<std::size_t>(bindSize, 0xFFFF))
                     out.failAndExit(kBadText, names[i]);
             out.tag(kRowTag);
+            out.count(wanted.size());
             for (std::size_t i = 0; i < wanted.size(); ++i)
                 out.text(buffers[i].data(), static_cast<std::size_t>(lengths[i]));
         }

@@ -418,6 +418,17 @@ QString romanise(QStringView jyutpingSyllable, Romanisation romanisation)
     notJyutping(jyutpingSyllable);
 }
 
+std::function<QString(const QString& jyutpingSyllable)> spellingFor(Romanisation romanisation)
+{
+    if (romanisation == Romanisation::Jyutping)
+        return {};
+    return [romanisation](const QString& syllable) {
+        if (const auto index = findSyllable(syllable))
+            return inventory().written[indexOf(romanisation)][*index];
+        return syllable;
+    };
+}
+
 QString romaniseText(QStringView text, Romanisation romanisation, QStringList* unknown)
 {
     QString written;

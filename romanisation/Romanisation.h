@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace voxlinga {
@@ -39,6 +40,11 @@ QString displayName(Romanisation romanisation);
 // one pair. Throws std::invalid_argument naming the text when it is no syllable of the
 // syllable table (dictionary/Jyutping.h).
 QString romanise(QStringView jyutpingSyllable, Romanisation romanisation);
+
+// How a view writes each syllable in the system: nothing (an empty function) for Jyutping, which
+// is shown as the dictionary stores it, byte for byte; a syllable the table lacks is written as
+// the dictionary has it.
+std::function<QString(const QString& jyutpingSyllable)> spellingFor(Romanisation romanisation);
 
 // The text with every Jyutping syllable in it written in the system and everything else as it
 // is. A run of ASCII letters and digits that is one or more syllables, each ending in its

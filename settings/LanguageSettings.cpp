@@ -15,7 +15,7 @@ const QString kLanguageKey = QStringLiteral("Language");
 
 bool isKnownCode(const QString& code)
 {
-    return code == u"zh_CN" || code == u"zh_TW" || code == u"en";
+    return code == u"zh_CN" || code == u"zh_TW" || code == u"zh_HK" || code == u"en";
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace voxlinga {
 
 // The interface language the learner chose in the menu: key "Language" of section
-// "Interface" in "Voxlinga.ini", one of "zh_CN", "zh_TW" or "en". Each call goes straight
+// "Interface" in "Voxlinga.ini", one of "zh_CN", "zh_TW", "zh_HK" or "en". Each call goes straight
 // to the file; writing keeps every other byte of it.
 class LanguageSettings {
 public:

@@ -7,6 +7,7 @@
 // runs the usual sizes. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BookText.h"
 #include "MainWindow.h"
+#include "PeakMemory.h"
 #include "VoxlingaApplication.h"
 
 #include <QAbstractItemView>
@@ -25,16 +26,9 @@
 #include <memory>
 #include <utility>
 
-#include <sys/resource.h>
+using voxlinga::bench::peakMegabytes;
 
 namespace {
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // The longest gap between two turns of the event loop, watched by a timer that wants to run
 // every few milliseconds.

@@ -4,6 +4,7 @@
 // timed as on a desktop, the X server's and the window manager's part included.
 #include "BookText.h"
 #include "MainWindow.h"
+#include "PeakMemory.h"
 #include "ProgramFolder.h"
 #include "StartupProbe.h"
 #include "VoxlingaApplication.h"
@@ -25,11 +26,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+using voxlinga::bench::peakMegabytes;
 
 namespace {
 
@@ -42,13 +44,6 @@ QString scratchSettings()
 {
     static QTemporaryDir dir;
     return dir.filePath(QStringLiteral("Voxlinga.ini"));
-}
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 // One whole start-up in a fresh process, from the spawn to the window on screen, by one of

@@ -5,6 +5,7 @@
 // (1,000,000 by default). Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "BookText.h"
 #include "MainWindow.h"
+#include "PeakMemory.h"
 #include "ReadingView.h"
 #include "ReadingWindow.h"
 #include "VoxlingaApplication.h"
@@ -21,16 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <sys/resource.h>
+using voxlinga::bench::peakMegabytes;
 
 namespace {
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // Notes when the widget has painted.
 class PaintWatch : public QObject {

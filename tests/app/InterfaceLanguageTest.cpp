@@ -92,11 +92,13 @@ private slots:
         QTest::addColumn<InterfaceLanguage>("language");
         const auto simplified = InterfaceLanguage::Simplified;
         const auto traditional = InterfaceLanguage::Traditional;
+        const auto hongKong = InterfaceLanguage::HongKong;
         const auto english = InterfaceLanguage::English;
         QTest::newRow("Taiwan") << "zh_TW.UTF-8" << traditional;
-        QTest::newRow("Hong Kong") << "zh_HK.UTF-8" << traditional;
+        QTest::newRow("Hong Kong") << "zh_HK.UTF-8" << hongKong;
         QTest::newRow("Macau") << "zh_MO" << traditional;
-        QTest::newRow("Hong Kong, Big5") << "zh_HK.big5hkscs" << traditional;
+        QTest::newRow("Hong Kong, Big5") << "zh_HK.big5hkscs" << hongKong;
+        QTest::newRow("Hong Kong, script named") << "zh_Hant_HK" << hongKong;
         QTest::newRow("Traditional script") << "zh_Hant_TW" << traditional;
         QTest::newRow("mainland") << "zh_CN.UTF-8" << simplified;
         QTest::newRow("Singapore") << "zh_SG.GBK" << simplified;
@@ -157,6 +159,9 @@ private slots:
         QTest::newRow("Traditional") << InterfaceLanguage::Traditional
                                      << QStringList{"功能", "說明",     "文字轉換", "朗讀全文", "結束",
                                                     "關於", "介面語言", "文字轉換", "朗讀全文", "發音列表"};
+        QTest::newRow("Hong Kong") << InterfaceLanguage::HongKong
+                                   << QStringList{"功能", "說明",     "文字轉換", "朗讀全文", "結束",
+                                                  "關於", "界面語言", "文字轉換", "朗讀全文", "發音列表"};
         QTest::newRow("English")
             << InterfaceLanguage::English
             << QStringList{"Actions", "Help",     "Convert", "Read all", "Exit", "About", "Interface language",
@@ -186,12 +191,13 @@ private slots:
                               c.readButton, c.listHeader}),
                  expected);
         QCOMPARE(m_messages.size(), 1); // the startup failure, in the same language
-        QCOMPARE(m_messages.first(), language == InterfaceLanguage::English
-                                         ? QStringLiteral("The program's database is damaged. Please reinstall the "
-                                                          "program!")
-                                     : language == InterfaceLanguage::Traditional
-                                         ? QStringLiteral("系統資料庫檔案已損毀，請重新安裝軟體！")
-                                         : QStringLiteral("系统数据库文件损坏，请重新安装软件！"));
+        QCOMPARE(m_messages.first(),
+                 language == InterfaceLanguage::English
+                     ? QStringLiteral("The program's database is damaged. Please reinstall the "
+                                      "program!")
+                 : language == InterfaceLanguage::Traditional ? QStringLiteral("系統資料庫檔案已損毀，請重新安裝軟體！")
+                 : language == InterfaceLanguage::HongKong ? QStringLiteral("系統資料庫檔案已損毀，請重新安裝軟件！")
+                                                           : QStringLiteral("系统数据库文件损坏，请重新安装软件！"));
     }
 
     // The menu writes the choice and keeps every other byte: a byte-order mark, CRLF line

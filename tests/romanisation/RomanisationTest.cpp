@@ -122,6 +122,20 @@ TEST(Romanise, TextThatIsNoSyllableIsRefusedAndNamed)
     }
 }
 
+// A view's spelling writes what romanise writes and keeps what no system writes; Jyutping
+// needs none, so the dictionary's text is shown untouched.
+TEST(SpellingFor, WritesSyllablesAndKeepsTheRest)
+{
+    EXPECT_FALSE(spellingFor(R::Jyutping));
+    for (const Written& c : kHandChecked) {
+        if (c.romanisation == R::Jyutping)
+            continue;
+        EXPECT_EQ(spellingFor(c.romanisation)(QString::fromUtf8(c.jyutping)), QString::fromUtf8(c.expected));
+    }
+    for (const char* text : {"si7", "xi1", ""})
+        EXPECT_EQ(spellingFor(R::Yale)(QString::fromUtf8(text)), QString::fromUtf8(text));
+}
+
 // Where a system writes two syllables alike; the others come back as they went.
 bool writtenLikeAnother(Romanisation romanisation, const std::string& initial, const std::string& final)
 {

@@ -111,6 +111,9 @@ TEST(ToolHelp, HelpForNoSuchCommandIsBadUsage)
     EXPECT_EQ(lines(unknown.err).size(), 1u);
     EXPECT_EQ(unknown.err.rfind("voxlinga-dict: unknown command \"convert\"; usage: voxlinga-dict build ", 0), 0u)
         << unknown.err;
+    // The usage line of a wrong call names every command the help lists, as the help shows it.
+    for (const auto& command : listedCommands(tool("--help").out))
+        EXPECT_NE(unknown.err.find(command.usage), std::string::npos) << command.name;
 
     const auto twoCommands = tool("help dump check");
     EXPECT_EQ(twoCommands.status, 2);

@@ -237,12 +237,13 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
     EXPECT_EQ(text(dir.path("notes.txt")), kNotesFile);
 }
 
-const std::string kUsage = "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
-                           "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
-                           "annotate [--password P] [--dict FILE.mdb] [--annotated | --read-all] < TEXT | "
-                           "voxlinga-dict export [--password P] --format html|pdf [--romanisation SYSTEM] "
-                           "[--no-colours] [--dict FILE.mdb] [-o FILE] < TEXT | "
-                           "voxlinga-dict romanise --to SYSTEM [TEXT...]";
+const std::string kUsage =
+    "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
+    "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
+    "annotate [--password P] [--dict FILE.mdb] [--user-readings FILE] [--annotated | --read-all] [FILE...] | "
+    "voxlinga-dict export [--password P] --format html|pdf [--romanisation SYSTEM] "
+    "[--no-colours] [--dict FILE.mdb] [--user-readings FILE] [-o FILE] < TEXT | "
+    "voxlinga-dict tone [--reference REF.wav]... FILE.wav... | voxlinga-dict romanise --to SYSTEM [TEXT...]";
 
 INSTANTIATE_TEST_SUITE_P(
     Invocations, ToolBadUse,

@@ -41,16 +41,7 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
 {
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const ReadingText reading(input, convertText(input, dictionary, words, 0, {}, corrections).result);
-    Spelling spelling;
-    if (romanisation && *romanisation != Romanisation::Jyutping) {
-        spelling = [system = *romanisation](const QString& syllable) {
-            try {
-                return romanise(syllable, system);
-            } catch (const std::invalid_argument&) {
-                return syllable;
-            }
-        };
-    }
+    const Spelling spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
     const QString title = input.simplified().left(24);
     if (format == ExportFormat::Html) {
         HtmlOptions options;

@@ -41,8 +41,11 @@ constexpr CommandText kCommandTexts[] = {
      "one line on standard error saying why, and exit status 2: a damaged file,\n"
      "rows lost to damage in either table, or words that are not all whole.\n"},
     {"annotate", "show the readings of a text, as the window does",
-     "Reads UTF-8 text from standard input and converts it as the window's\n"
-     "conversion (F2) does. For every character found, in text order, prints the\n"
+     "Reads UTF-8 text from the FILEs one after the other, as cat does (standard\n"
+     "input when there is none, or for -), and converts it as the window's\n"
+     "conversion (F2) does. A FILE that cannot be read is named on standard error\n"
+     "and the others are read all the same; the exit status is then 1. For every character found, in text order, "
+     "prints the\n"
      "character and all its syllables in store order, separated by tabs.\n"
      "\n"
      "  --dict FILE.mdb  use FILE.mdb instead of the tongue.mdb beside the tool\n"
@@ -78,6 +81,9 @@ constexpr CommandText kCommandTexts[] = {
      "  --output FILE, -o FILE\n"
      "                   write FILE, whole or not at all, instead of standard\n"
      "                   output\n"},
+    // Their details are in their own help (ToneCommand.cpp, RomaniseCommand.cpp).
+    {"tone", "judge the tone of recorded Cantonese syllables", ""},
+    {"romanise", "write the Jyutping syllables of a text in another romanisation", ""},
 };
 
 const CommandText* find(std::string_view command)
@@ -121,7 +127,8 @@ std::string_view commonOptionsAndExitStatus()
            "                   of the install.ini beside the tool\n"
            "  --help, -h       print the command's help and exit\n"
            "\n"
-           "Exit status: 0 done; 1 the output or OUT.mdb could not be written;\n"
+           "Exit status: 0 done, or the reader of the output closed it early; 1 the\n"
+           "output or OUT.mdb could not be written, or a text FILE could not be read;\n"
            "2 bad usage, a wrong source line or a dictionary that cannot be read.\n"
            "\n"
            "The manual: man voxlinga-dict\n";

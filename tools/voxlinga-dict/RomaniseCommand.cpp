@@ -45,11 +45,6 @@ std::string romaniseCommandUsage()
     return kUsage;
 }
 
-std::string romaniseCommandListing()
-{
-    return std::string("  ") + kUsage + "\n      write the Jyutping syllables of a text in another romanisation\n";
-}
-
 std::string romaniseCommandHelp()
 {
     return std::string("usage: ") + kUsage +

@@ -11,10 +11,8 @@ namespace voxlinga {
 // not be written, 2 bad usage or input that is not UTF-8.
 int runRomaniseCommand(const std::vector<std::string>& arguments);
 
-// The command's usage line, as the tool's usage shows it; its lines in the tool's list of
-// commands; its own help.
+// The command's usage line, as the tool's usage and list of commands show it; its own help.
 std::string romaniseCommandUsage();
-std::string romaniseCommandListing();
 std::string romaniseCommandHelp();
 
 } // namespace voxlinga

@@ -60,9 +60,9 @@ std::string formatLevels(const tone::Levels& levels)
 
 } // namespace
 
-std::string toneCommandListing()
+std::string toneCommandUsage()
 {
-    return std::string("  ") + kUsage + "\n      judge the tone of recorded Cantonese syllables\n";
+    return kUsage;
 }
 
 std::string toneCommandHelp()

@@ -10,8 +10,8 @@ namespace voxlinga {
 // 2 bad usage or a file that could not be judged (the others are judged all the same).
 int runToneCommand(const std::vector<std::string>& arguments);
 
-// The command's lines in the tool's list of commands, and its own help.
-std::string toneCommandListing();
+// The command's usage line, as the tool's usage and list of commands show it; its own help.
+std::string toneCommandUsage();
 std::string toneCommandHelp();
 
 } // namespace voxlinga

@@ -1,5 +1,6 @@
 // voxlinga-dict: builds, dumps and checks the pronunciation dictionary file.
 #include "Annotate.h"
+#include "BlockOutput.h"
 #include "Dictionary.h"
 #include "DictionaryFile.h"
 #include "ExportCommand.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -319,11 +321,13 @@ int annotateText(const Invocation& call)
     const std::string password = call.dictionaryPassword();
     const Dictionary dictionary = Dictionary::load(path, password);
     const Words words = Words::load(path, password, dictionary);
+    bool allRead = true;
+    const std::string input = readInputs(call.arguments, allRead);
+    BlockOutput out(STDOUT_FILENO);
     const ReadingCorrections corrections = userReadings(call);
-    std::ostringstream out;
-    annotate(std::cin, out, dictionary, words, corrections, call.output);
-    writeOutput(out.str());
-    return 0;
+    annotate(input, out, dictionary, words, corrections, call.output);
+    out.flush();
+    return allRead ? 0 : kExitFailure;
 }
 
 int exportText(const Invocation& call)
@@ -345,10 +349,13 @@ int exportText(const Invocation& call)
     return 0;
 }
 
+// The argument count of a command that takes any number of arguments.
+constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
+
 struct Subcommand {
     const char* name;
-    const char* arguments; // as the usage line shows them
-    std::size_t argumentCount;
+    const char* arguments;     // as the usage line shows them
+    std::size_t argumentCount; // or kAnyNumber
     int (*run)(const Invocation&);
 };
 
@@ -357,7 +364,8 @@ const Subcommand kSubcommands[] = {
     {"build", "SOURCE.tsv... OUT.mdb", 2, build},
     {"dump", "FILE.mdb", 1, dump},
     {"check", "FILE.mdb", 1, check},
-    {"annotate", "[--dict FILE.mdb] [--user-readings FILE] [--annotated | --read-all] < TEXT", 0, annotateText},
+    {"annotate", "[--dict FILE.mdb] [--user-readings FILE] [--annotated | --read-all] [FILE...]", kAnyNumber,
+     annotateText},
     {"export",
      "--format html|pdf [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--user-readings FILE] [-o FILE] < "
      "TEXT",
@@ -370,12 +378,29 @@ std::string commandUsage(const Subcommand& s)
     return std::string("voxlinga-dict ") + s.name + " [--password P] " + s.arguments;
 }
 
+struct ListedCommand {
+    std::string name;
+    std::string usage;
+};
+
+// Every command, in the order the help lists them: the one list that the usage line of a
+// wrong call and --help both show.
+std::vector<ListedCommand> everyCommand()
+{
+    std::vector<ListedCommand> commands;
+    for (const auto& s : kSubcommands)
+        commands.push_back({s.name, commandUsage(s)});
+    commands.push_back({"tone", toneCommandUsage()});
+    commands.push_back({"romanise", romaniseCommandUsage()});
+    return commands;
+}
+
 std::string usage()
 {
-    std::string text = "usage:";
-    for (const auto& s : kSubcommands)
-        text += " " + commandUsage(s) + " |";
-    return text + " " + romaniseCommandUsage();
+    std::string text;
+    for (const auto& command : everyCommand())
+        text += (text.empty() ? "usage: " : " | ") + command.usage;
+    return text;
 }
 
 std::string commandHelp(const Subcommand& s)
@@ -390,10 +415,8 @@ std::string toolHelp()
                        "       voxlinga-dict help [COMMAND] | --help | --version\n\n";
     text += toolIntroduction();
     text += "\nCommands:\n";
-    for (const auto& s : kSubcommands)
-        text += "  " + commandUsage(s) + "\n      " + std::string(commandSummary(s.name)) + "\n";
-    text += toneCommandListing();
-    text += romaniseCommandListing();
+    for (const auto& command : everyCommand())
+        text += "  " + command.usage + "\n      " + std::string(commandSummary(command.name)) + "\n";
     text += "\n";
     text += commonOptionsAndExitStatus();
     return text;
@@ -500,9 +523,9 @@ int run(int argc, char** argv)
             call.arguments.push_back(arg);
         }
     }
-    const bool countFits = command->run == build
-                               ? call.arguments.size() >= command->argumentCount - (call.outputFile ? 1 : 0)
-                               : call.arguments.size() == command->argumentCount;
+    const bool countFits =
+        command->run == build ? call.arguments.size() >= command->argumentCount - (call.outputFile ? 1 : 0)
+                              : command->argumentCount == kAnyNumber || call.arguments.size() == command->argumentCount;
     if (!countFits)
         throw UsageError("usage: " + commandUsage(*command));
     return command->run(call);
@@ -515,6 +538,8 @@ int main(int argc, char** argv)
 {
     try {
         return voxlinga::run(argc, argv);
+    } catch (const voxlinga::OutputClosed&) {
+        return 0; // the reader of the output has all it wanted
     } catch (const voxlinga::UsageError& e) {
         std::cerr << "voxlinga-dict: " << e.what() << '\n';
         return voxlinga::kExitUsage;
