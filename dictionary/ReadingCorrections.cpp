@@ -88,12 +88,14 @@ std::size_t ReadingCorrections::pairBit(char32_t first, char32_t second)
 
 void ReadingCorrections::index(const std::u32string& word, Entry entry)
 {
-    m_byWord.insert_or_assign(word, std::move(entry));
     const auto bitOf = [](char32_t c) { return c < kFilterBits ? std::size_t(c) : kFilterBits - 1; };
     if (word.size() == 1) {
         m_standsAlone.set(bitOf(word.front()));
+        m_aloneSyllable.insert_or_assign(word.front(), entry.syllables.front());
+        m_byWord.insert_or_assign(word, std::move(entry));
         return;
     }
+    m_byWord.insert_or_assign(word, std::move(entry));
     std::size_t& longest = m_longestFrom[word.front()];
     longest = std::max(longest, word.size());
     m_beginsWord.set(bitOf(word.front()));
@@ -104,6 +106,7 @@ void ReadingCorrections::reindex()
 {
     m_byWord.clear();
     m_longestFrom.clear();
+    m_aloneSyllable.clear();
     m_badLines.clear();
     m_beginsWord.reset();
     m_standsAlone.reset();
@@ -198,6 +201,8 @@ void ReadingCorrections::set(const std::string& word, const std::vector<std::str
     const auto it = m_byWord.find(characters);
     if (it != m_byWord.end()) {
         m_lines[it->second.line] = std::move(line);
+        if (characters.size() == 1)
+            m_aloneSyllable[characters.front()] = lower.front();
         it->second.syllables = std::move(lower);
         return;
     }
@@ -247,8 +252,8 @@ const std::string* ReadingCorrections::alone(char32_t character) const
 {
     if (character < kFilterBits && !m_standsAlone.test(character))
         return nullptr;
-    const auto it = m_byWord.find(std::u32string(1, character));
-    return it == m_byWord.end() ? nullptr : &it->second.syllables.front();
+    const auto it = m_aloneSyllable.find(character);
+    return it == m_aloneSyllable.end() ? nullptr : &it->second;
 }
 
 } // namespace voxlinga

@@ -91,6 +91,8 @@ private:
     std::unordered_map<std::u32string, Entry> m_byWord;
     // Per first character of a corrected word of two or more: the longest such word's length.
     std::unordered_map<char32_t, std::size_t> m_longestFrom;
+    // The syllable of each character corrected alone, by code point: the cut asks at most places.
+    std::unordered_map<char32_t, std::string> m_aloneSyllable;
     // What spares most places of a text a look-up in the maps above: a bit per character below
     // U+10000 that begins a corrected word, or is corrected alone, and one per hashed pair of
     // characters that begins a word (bits for characters above are always set).
