@@ -29,6 +29,23 @@ UserReadings::UserReadings(QString filePath, SyllableCheck hasSound, QObject* pa
         m_hasSound = [](const QString& syllable) { return SoundBank::builtIn().holds(syllable); };
 }
 
+QString UserReadings::faultText(CorrectionError::Fault fault, const QString& subject)
+{
+    switch (fault) {
+    case CorrectionError::Fault::Fields:
+        return tr("应为字词、制表符和读音，或再加制表符和频率");
+    case CorrectionError::Fault::Frequency:
+        return tr("“%1”不是频率（整数）").arg(subject);
+    case CorrectionError::Fault::NotUtf8:
+        return tr("字词是空的，或不是 UTF-8");
+    case CorrectionError::Fault::SyllableCount:
+        return tr("“%1”需要每字一个音节，以空格分开").arg(subject);
+    case CorrectionError::Fault::NotASyllable:
+        return tr("“%1”不是带声调的粤拼音节").arg(subject);
+    }
+    return QString();
+}
+
 std::shared_ptr<const ReadingCorrections> UserReadings::corrections()
 {
     if (m_corrections)
@@ -87,7 +104,7 @@ QStringList UserReadings::importFile(const QString& path)
     }
     QStringList problems;
     for (const ReadingCorrections::BadLine& bad : imported.badLines())
-        problems << tr("第 %1 行：%2").arg(bad.number).arg(QString::fromStdString(bad.reason));
+        problems << tr("第 %1 行：%2").arg(bad.number).arg(faultText(bad.fault, QString::fromStdString(bad.subject)));
     ReadingCorrections changed = *corrections();
     for (const ReadingCorrections::Correction& correction : imported.list()) {
         const auto missing =

@@ -48,6 +48,8 @@ signals:
     void badLinesSkipped(const QString& note);
 
 private:
+    // What is wrong with a line, in the learner's language.
+    static QString faultText(CorrectionError::Fault fault, const QString& subject);
     void write(const ReadingCorrections& corrections);
 
     QString m_filePath;

@@ -64,7 +64,7 @@ std::u32string ReadingCorrections::wordCharacters(const std::string& word)
 {
     auto characters = codePoints(word);
     if (!characters)
-        throw CorrectionError("the word is empty or not UTF-8");
+        throw CorrectionError("the word is empty or not UTF-8", CorrectionError::Fault::NotUtf8);
     return std::move(*characters);
 }
 
@@ -72,9 +72,11 @@ ReadingCorrections::Correction ReadingCorrections::parseLine(std::string_view li
 {
     const auto fields = splitFields(line, '\t');
     if (fields.size() < 2 || fields.size() > 3)
-        throw CorrectionError("expected a word, a tab and its syllables, optionally a tab and a frequency");
+        throw CorrectionError("expected a word, a tab and its syllables, optionally a tab and a frequency",
+                              CorrectionError::Fault::Fields);
     if (fields.size() == 3 && (fields[2].empty() || fields[2].find_first_not_of("0123456789") != std::string::npos))
-        throw CorrectionError("\"" + std::string(fields[2]) + "\" is not a frequency (a whole number)");
+        throw CorrectionError("\"" + std::string(fields[2]) + "\" is not a frequency (a whole number)",
+                              CorrectionError::Fault::Frequency, std::string(fields[2]));
     Correction correction{std::string(fields[0]), {}};
     for (const std::string_view syllable : splitFields(fields[1], ' '))
         correction.syllables.push_back(lowerCase(syllable));
@@ -118,14 +120,16 @@ void ReadingCorrections::reindex()
             Correction correction = parseLine(m_lines[line]);
             const std::u32string characters = wordCharacters(correction.word);
             if (correction.syllables.size() != characters.size())
-                throw CorrectionError("\"" + correction.word + "\" needs one syllable per character, separated by " +
-                                      "single spaces");
+                throw CorrectionError("\"" + correction.word +
+                                          "\" needs one syllable per character, separated by single spaces",
+                                      CorrectionError::Fault::SyllableCount, correction.word);
             for (const std::string& syllable : correction.syllables)
                 if (!jyutping::isSyllable(syllable))
-                    throw CorrectionError("\"" + syllable + "\" is not a Jyutping syllable with its tone");
+                    throw CorrectionError("\"" + syllable + "\" is not a Jyutping syllable with its tone",
+                                          CorrectionError::Fault::NotASyllable, syllable);
             index(characters, {line, std::move(correction.word), std::move(correction.syllables)});
         } catch (const CorrectionError& error) {
-            m_badLines.push_back({line + 1, error.what()});
+            m_badLines.push_back({line + 1, error.what(), error.fault(), error.subject()});
         }
     }
 }
@@ -190,11 +194,13 @@ void ReadingCorrections::set(const std::string& word, const std::vector<std::str
     const std::u32string characters = wordCharacters(word);
     if (syllables.size() != characters.size())
         throw CorrectionError("\"" + word + "\" has " + std::to_string(characters.size()) +
-                              " characters: it needs as many syllables");
+                                  " characters: it needs as many syllables",
+                              CorrectionError::Fault::SyllableCount, word);
     std::vector<std::string> lower;
     for (const std::string& syllable : syllables) {
         if (!jyutping::isSyllable(syllable))
-            throw CorrectionError("\"" + syllable + "\" is not a Jyutping syllable with its tone");
+            throw CorrectionError("\"" + syllable + "\" is not a Jyutping syllable with its tone",
+                                  CorrectionError::Fault::NotASyllable, syllable);
         lower.push_back(lowerCase(syllable));
     }
     std::string line = word + '\t' + joined(lower);

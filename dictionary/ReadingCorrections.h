@@ -11,10 +11,27 @@
 
 namespace voxlinga {
 
-// Why a correction is refused: the message says what is wrong, in English.
+// Why a correction is refused: what() says what is wrong, in English; a caller that speaks to the
+// learner in another language builds its own text from fault() and subject().
 class CorrectionError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Fault {
+        Fields,        // not a word, a tab and its syllables, optionally a tab and a frequency
+        Frequency,     // the third field is not a whole number: subject() is the field
+        NotUtf8,       // the word is empty or not UTF-8
+        SyllableCount, // not one syllable per character: subject() is the word
+        NotASyllable,  // subject() is not a Jyutping syllable with its tone
+    };
+    CorrectionError(const std::string& message, Fault fault, std::string subject = {})
+        : std::runtime_error(message), m_fault(fault), m_subject(std::move(subject))
+    {
+    }
+    Fault fault() const noexcept { return m_fault; }
+    const std::string& subject() const noexcept { return m_subject; }
+
+private:
+    Fault m_fault;
+    std::string m_subject;
 };
 
 // A learner's own readings, which win over the dictionary's: a word of several characters read
@@ -31,7 +48,9 @@ public:
     // A line that is no correction: its number, counted from 1, and what is wrong with it.
     struct BadLine {
         std::size_t number;
-        std::string reason;
+        std::string reason; // in English
+        CorrectionError::Fault fault;
+        std::string subject;
     };
     // A corrected word found in a text: its length in characters (0 for none) and its syllables.
     struct Match {

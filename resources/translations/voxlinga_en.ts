@@ -490,6 +490,26 @@
         <source>读音更正文件第 %1 行有误，已跳过</source>
         <translation>The corrected readings file has errors on line %1, which are skipped</translation>
     </message>
+    <message>
+        <source>应为字词、制表符和读音，或再加制表符和频率</source>
+        <translation>expected a word, a tab and its syllables, optionally a tab and a frequency</translation>
+    </message>
+    <message>
+        <source>“%1”不是频率（整数）</source>
+        <translation>“%1” is not a frequency (a whole number)</translation>
+    </message>
+    <message>
+        <source>字词是空的，或不是 UTF-8</source>
+        <translation>the word is empty or not UTF-8</translation>
+    </message>
+    <message>
+        <source>“%1”需要每字一个音节，以空格分开</source>
+        <translation>“%1” needs one syllable per character, separated by spaces</translation>
+    </message>
+    <message>
+        <source>“%1”不是带声调的粤拼音节</source>
+        <translation>“%1” is not a Jyutping syllable with its tone</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::UserReadingsDialog</name>

@@ -490,6 +490,26 @@
         <source>读音更正文件第 %1 行有误，已跳过</source>
         <translation>讀音更正檔案第 %1 行有誤，已略過</translation>
     </message>
+    <message>
+        <source>应为字词、制表符和读音，或再加制表符和频率</source>
+        <translation>應為字詞、定位字元和讀音，或再加定位字元和頻率</translation>
+    </message>
+    <message>
+        <source>“%1”不是频率（整数）</source>
+        <translation>「%1」不是頻率（整數）</translation>
+    </message>
+    <message>
+        <source>字词是空的，或不是 UTF-8</source>
+        <translation>字詞是空的，或不是 UTF-8</translation>
+    </message>
+    <message>
+        <source>“%1”需要每字一个音节，以空格分开</source>
+        <translation>「%1」需要每字一個音節，以空格分開</translation>
+    </message>
+    <message>
+        <source>“%1”不是带声调的粤拼音节</source>
+        <translation>「%1」不是帶聲調的粵拼音節</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::UserReadingsDialog</name>

@@ -20,20 +20,23 @@ constexpr char kFile[] = "# my readings\n"
 
 TEST(ReadingCorrectionsFile, ReadsEachGoodLineAndNamesEachBadOneByNumber)
 {
+    using Fault = CorrectionError::Fault;
     struct Case {
         const char* line;
         const char* reason; // a part of the message; none for a good line
+        Fault fault;
+        const char* subject;
     };
     const Case cases[] = {
-        {"呢間\tni1 gaan1", nullptr},
-        {"行\thaang4\t30", nullptr},
-        {"行\thaang4 hang4", "one syllable per character"},
-        {"呢間\tni1  gaan1", "one syllable per character"},
-        {"行", "expected a word, a tab"},
-        {"行\thaang4\t3\tx", "expected a word, a tab"},
-        {"行\thaang4\tmany", "not a frequency"},
-        {"行\thaang", "not a Jyutping syllable"},
-        {"\xff\thaang4", "not UTF-8"},
+        {"呢間\tni1 gaan1", nullptr, {}, ""},
+        {"行\thaang4\t30", nullptr, {}, ""},
+        {"行\thaang4 hang4", "one syllable per character", Fault::SyllableCount, "行"},
+        {"呢間\tni1  gaan1", "one syllable per character", Fault::SyllableCount, "呢間"},
+        {"行", "expected a word, a tab", Fault::Fields, ""},
+        {"行\thaang4\t3\tx", "expected a word, a tab", Fault::Fields, ""},
+        {"行\thaang4\tmany", "not a frequency", Fault::Frequency, "many"},
+        {"行\thaang", "not a Jyutping syllable", Fault::NotASyllable, "haang"},
+        {"\xff\thaang4", "not UTF-8", Fault::NotUtf8, ""},
     };
     for (const Case& c : cases) {
         const ReadingCorrections read = ReadingCorrections::parse(std::string("# first\n") + c.line + "\n");
@@ -45,6 +48,8 @@ TEST(ReadingCorrectionsFile, ReadsEachGoodLineAndNamesEachBadOneByNumber)
         ASSERT_EQ(read.badLines().size(), 1u) << c.line;
         EXPECT_EQ(read.badLines().front().number, 2u) << c.line;
         EXPECT_NE(read.badLines().front().reason.find(c.reason), std::string::npos) << read.badLines().front().reason;
+        EXPECT_EQ(read.badLines().front().fault, c.fault) << c.line;
+        EXPECT_EQ(read.badLines().front().subject, c.subject) << c.line;
         EXPECT_TRUE(read.empty()) << c.line;
     }
 }
@@ -90,7 +95,10 @@ TEST(ReadingCorrectionsFile, ChangesRewriteOnlyTheirOwnLines)
          },
          "數\tsou2\n"},
         {"a teacher's list merged",
-         [](ReadingCorrections& c) { c.merge(ReadingCorrections::parse("行\thong4\n數\tsou2\nbad line\n")); },
+         [](ReadingCorrections& c) {
+             c.merge(ReadingCorrections::parse("行\thong4\n數\tsou2\nbad line\n"));
+             EXPECT_EQ(*c.alone(U'行'), "hong4");
+         },
          "# my readings\n\n呢間\tni1 gaan1\n行\thaang4 hang4\n行\thong4\n數\tsou2\n"},
     };
     for (const Case& c : cases) {
