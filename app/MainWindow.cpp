@@ -8,6 +8,7 @@
 #include "CorrectionDialogs.h"
 #include "Fonts.h"
 #include "InterfaceLanguage.h"
+#include "ListeningDrillWindow.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
 #include "ObjectNames.h"
@@ -18,6 +19,7 @@
 #include "Romanisation.h"
 #include "SnappingSplitter.h"
 #include "StatusBar.h"
+#include "StudyCardsExport.h"
 #include "SyllablePlayer.h"
 #include "TextZoom.h"
 #include "WindowGeometry.h"
@@ -46,6 +48,7 @@
 
 #include <exception>
 #include <iostream>
+#include <random>
 #include <string_view>
 
 namespace voxlinga {
@@ -232,6 +235,10 @@ void MainWindow::createActions()
     connect(m_practiceAction, &QAction::triggered, this, &MainWindow::onPractice);
     m_readingViewAction = makeAction(this, objectName::readingViewAction, tr("阅读视图"), QKeySequence(Qt::Key_F8));
     connect(m_readingViewAction, &QAction::triggered, this, &MainWindow::onReadingView);
+    m_listeningDrillAction = makeAction(this, objectName::listeningDrillAction, tr("听辨练习"));
+    connect(m_listeningDrillAction, &QAction::triggered, this, &MainWindow::onListeningDrill);
+    m_studyCardsAction = makeAction(this, objectName::studyCardsAction, tr("导出 Anki 学习卡片…"));
+    connect(m_studyCardsAction, &QAction::triggered, this, &MainWindow::onStudyCards);
     m_userReadingsAction = makeAction(this, objectName::userReadingsAction, tr("我的读音更正…"));
     connect(m_userReadingsAction, &QAction::triggered, this, &MainWindow::onUserReadings);
     // The reading speed, one of two, as last chosen.
@@ -264,7 +271,9 @@ void MainWindow::createMenu()
     speeds->addAction(m_normalSpeedAction);
     speeds->addAction(m_slowSpeedAction);
     functions->addAction(m_practiceAction);
+    functions->addAction(m_listeningDrillAction);
     functions->addAction(m_readingViewAction);
+    functions->addAction(m_studyCardsAction);
     functions->addAction(m_userReadingsAction);
     addRomanisationMenu(functions);
     functions->addSeparator()->setObjectName(QLatin1String(objectName::exitSeparator));
@@ -886,6 +895,38 @@ void MainWindow::onReadingView()
     m_readingWindow->show();
     m_readingWindow->raise();
     m_readingWindow->activateWindow();
+}
+
+void MainWindow::onListeningDrill()
+{
+    if (!m_listeningDrill) {
+        auto* drill = new ListeningDrillWindow(m_session.conversion().playListNames(), std::random_device{}(), this);
+        drill->setAttribute(Qt::WA_DeleteOnClose);
+        drill->setSpelling(m_session.spelling());
+        connect(&m_session, &ReadingSession::spellingChanged, drill,
+                [this, drill] { drill->setSpelling(m_session.spelling()); });
+        // A new text's pairs come first.
+        connect(&m_session, &ReadingSession::conversionChanged, drill,
+                [this, drill] { drill->setTextSyllables(m_session.conversion().playListNames()); });
+        m_listeningDrill = drill;
+    }
+    m_listeningDrill->show();
+    m_listeningDrill->raise();
+    m_listeningDrill->activateWindow();
+}
+
+void MainWindow::onStudyCards()
+{
+    // A selection in the lower box, or in the upper box as it was converted, gives its words only.
+    const ConversionResult& conversion = m_session.conversion();
+    IndexRange entries{0, conversion.playListSize()};
+    const auto lower = m_annotatedEdit->selectedRange();
+    const QTextCursor upper = m_inputEdit->textCursor();
+    if (lower.second > lower.first && !m_annotatedEdit->document()->isModified())
+        entries = conversion.entriesInAnnotations(lower.first, lower.second);
+    else if (upper.hasSelection() && m_convertedChanges == m_inputChanges && !isConverting())
+        entries = conversion.entriesInText(upper.selectionStart(), upper.selectionEnd());
+    askExportStudyCards(this, m_session, entries);
 }
 
 void MainWindow::onAbout()

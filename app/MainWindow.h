@@ -80,6 +80,8 @@ public slots:
     void onPractice();
     // Opens the reading view of the text converted.
     void onReadingView();
+    void onListeningDrill();
+    void onStudyCards();
     // Ctrl+click in the annotated text: speaks the annotation clicked, or on its character what
     // read-all says there.
     void onAnnotatedCtrlClick(qsizetype position);
@@ -181,6 +183,8 @@ private:
     QAction* m_webSiteAction = nullptr;
     QAction* m_practiceAction = nullptr;    // F7
     QAction* m_readingViewAction = nullptr; // F8
+    QAction* m_listeningDrillAction = nullptr;
+    QAction* m_studyCardsAction = nullptr;
     QAction* m_userReadingsAction = nullptr;
     QAction* m_normalSpeedAction = nullptr; // read-all at the reading pace
     QAction* m_slowSpeedAction = nullptr;   // read-all each syllable half as long again
@@ -198,6 +202,7 @@ private:
     // The practice window, made when first opened and gone when closed, and the
     // pronunciation button played last, which it opens on.
     QPointer<QWidget> m_practice;
+    QPointer<QWidget> m_listeningDrill;
     int m_practiceRow = -1;
     // The reading view's window, made when first opened and kept, hidden, when closed.
     QPointer<ReadingWindow> m_readingWindow;

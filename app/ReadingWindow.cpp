@@ -6,6 +6,7 @@
 #include "ObjectNames.h"
 #include "PrintExport.h"
 #include "ReadingView.h"
+#include "StudyCardsExport.h"
 #include "ToneColours.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ ReadingWindow::ReadingWindow(ReadingSession& session, const QString& settingsPat
                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     QAction* html = addCommand(this, m_toolBar, objectName::readingHtmlAction, tr("保存为网页…"),
                                {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    QAction* cards = addCommand(this, m_toolBar, objectName::readingStudyCardsAction, tr("导出 Anki 卡片…"), {});
     m_toolBar->addSeparator();
     m_toneColoursAction =
         addCommand(this, m_toolBar, objectName::readingToneColoursAction, tr("声调颜色"), {QKeySequence(Qt::Key_F9)});
@@ -84,6 +86,9 @@ ReadingWindow::ReadingWindow(ReadingSession& session, const QString& settingsPat
     connect(print, &QAction::triggered, this, &ReadingWindow::print);
     connect(pdf, &QAction::triggered, this, &ReadingWindow::askSavePdf);
     connect(html, &QAction::triggered, this, &ReadingWindow::askSaveHtml);
+    connect(cards, &QAction::triggered, this, [this] {
+        askExportStudyCards(this, m_session, {0, m_session.conversion().playListSize()});
+    });
     connect(zoomIn, &QAction::triggered, m_view, &ReadingView::zoomIn);
     connect(zoomOut, &QAction::triggered, m_view, &ReadingView::zoomOut);
     connect(zoomReset, &QAction::triggered, this, [this] { m_view->setTextSize(ReadingView::kDefaultTextSize); });

@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -137,6 +138,7 @@ struct FoundCharacter {
     const QChar* at;                   // where it stands in the text
     std::uint32_t contextSyllable = 0; // its reading in context, into the part's syllables
     bool startsWord = true;            // the first character of its word, or one read alone
+    bool corrected = false;            // read as the learner corrected it: no rule changes it
 };
 
 // Every character of text that has readings, in text order. What code page 936 writes as
@@ -199,6 +201,7 @@ public:
             for (std::size_t k = 0; k < match.length; ++k) {
                 run[i + k].contextSyllable = m_cache.syllableIndex((*match.syllables)[k]);
                 run[i + k].startsWord = k == 0;
+                run[i + k].corrected = true;
             }
             i += match.length;
             uncorrected = i;
@@ -232,8 +235,10 @@ private:
     void readAlone(FoundCharacter& found)
     {
         if (m_corrections)
-            if (const std::string* syllable = m_corrections->alone(found.character->character))
+            if (const std::string* syllable = m_corrections->alone(found.character->character)) {
                 found.contextSyllable = m_cache.syllableIndex(*syllable);
+                found.corrected = true;
+            }
     }
 
     const Words& m_words;
@@ -264,6 +269,48 @@ void readInContext(std::vector<FoundCharacter>& found, const Words& words, const
     }
 }
 
+// Readings that the grammar gives a character standing alone by what stands before it:
+// after a numeral (一, 兩, 3), 第 and a numeral, or 每 "each", it is a classifier, and a
+// classifier takes its measure reading. (See "Readings by the grammar" in dictionary/data/README.md.)
+struct MeasureReading {
+    char32_t character;
+    const char* syllable;
+};
+constexpr MeasureReading kMeasureReadings[] = {
+    {U'行', "hong4"}, // a row, a line: 第二行, 每行; the verb "walk" and the trade read otherwise
+};
+constexpr std::u32string_view kBeforeAClassifier = U"一二三四五六七八九十百千萬兩幾每";
+
+// True when a numeral or 每 stands right before found[i]: the character found before it,
+// or Arabic digits before it with at most spaces between.
+bool followsANumeral(const std::vector<FoundCharacter>& found, std::size_t i, const QChar* textOrigin)
+{
+    if (found[i].followsPrevious)
+        return kBeforeAClassifier.find(found[i - 1].character->character) != std::u32string_view::npos;
+    const QChar* before = found[i].at;
+    while (before != textOrigin && before[-1] == u' ')
+        --before;
+    return before != textOrigin && before[-1].isDigit() && before[-1].unicode() < 0x80;
+}
+
+void readByTheGrammar(std::vector<FoundCharacter>& found, const QChar* textOrigin, CharacterCache& cache)
+{
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        FoundCharacter& f = found[i];
+        const bool inAWord = !f.startsWord || (i + 1 < found.size() && !found[i + 1].startsWord);
+        if (inAWord || f.corrected)
+            continue;
+        for (const MeasureReading& rule : kMeasureReadings) {
+            if (rule.character != f.character->character || !followsANumeral(found, i, textOrigin))
+                continue;
+            const std::uint32_t syllable = cache.syllableIndex(rule.syllable);
+            const auto& readings = f.character->syllables;
+            if (std::find(readings.begin(), readings.end(), syllable) != readings.end())
+                f.contextSyllable = syllable;
+        }
+    }
+}
+
 // A part of the text that no word crosses, converted on its own (on a thread of its own
 // for a large text): its characters found and read in context, its syllables numbered
 // within the part until it is written into the result.
@@ -279,6 +326,7 @@ struct TextPart {
         cache.setWriting(writing);
         found = findCharacters(textBegin, textEnd, cache);
         readInContext(found, words, corrections, cache);
+        readByTheGrammar(found, textOrigin, cache);
         for (const FoundCharacter& f : found) {
             pronunciationCount += f.character->syllables.size();
             annotatedLength += f.character->annotations.size();

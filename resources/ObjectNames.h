@@ -17,6 +17,8 @@ inline constexpr char normalSpeedAction[] = "N14";
 inline constexpr char slowSpeedAction[] = "N15";
 inline constexpr char practiceAction[] = "N12";
 inline constexpr char readingViewAction[] = "NReadingView";
+inline constexpr char listeningDrillAction[] = "NListeningDrill";
+inline constexpr char studyCardsAction[] = "NStudyCards";
 inline constexpr char romanisationMenu[] = "NRomanisation";
 inline constexpr char romanisationActionPrefix[] = "NRomanisation_"; // followed by the system's key
 inline constexpr char exitSeparator[] = "N9";
@@ -69,6 +71,16 @@ inline constexpr char readingToneLegend[] = "ReadingToneLegend";
 inline constexpr char readingZoomInAction[] = "ReadingZoomIn";
 inline constexpr char readingZoomOutAction[] = "ReadingZoomOut";
 inline constexpr char readingZoomResetAction[] = "ReadingZoomReset";
+inline constexpr char readingStudyCardsAction[] = "ReadingStudyCards";
+
+// The listening drill's window.
+inline constexpr char listeningDrillWindow[] = "FormListeningDrill";
+inline constexpr char drillFirstButton[] = "DrillFirst";
+inline constexpr char drillSecondButton[] = "DrillSecond";
+inline constexpr char drillReplayButton[] = "DrillReplay";
+inline constexpr char drillNextButton[] = "DrillNext";
+inline constexpr char drillVerdict[] = "DrillVerdict";
+inline constexpr char drillScore[] = "DrillScore";
 
 // The About window.
 inline constexpr char aboutDialog[] = "Frm_About";

@@ -8,6 +8,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools
   mdbtools mdbtools-dev
   libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
+  libsqlite3-dev libzip-dev libsndfile1-dev
   libaubio-dev
   rime-data-jyut6ping3 unicode-data
   espeak-ng praat sox opus-tools

@@ -71,6 +71,85 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::ListeningDrillWindow</name>
+    <message>
+        <source>听辨练习</source>
+        <translation>Listening drill</translation>
+    </message>
+    <message>
+        <source>再听一次 (空格)</source>
+        <translation>Play again (Space)</translation>
+    </message>
+    <message>
+        <source>下一题 (回车)</source>
+        <translation>Next (Enter)</translation>
+    </message>
+    <message>
+        <source>第2声和第5声</source>
+        <translation>tones 2 and 5</translation>
+    </message>
+    <message>
+        <source>第3声和第6声</source>
+        <translation>tones 3 and 6</translation>
+    </message>
+    <message>
+        <source>第4声和第6声</source>
+        <translation>tones 4 and 6</translation>
+    </message>
+    <message>
+        <source>第1声和第3声</source>
+        <translation>tones 1 and 3</translation>
+    </message>
+    <message>
+        <source>声母 n 和 l</source>
+        <translation>initials n and l</translation>
+    </message>
+    <message>
+        <source>声母 ng 和零声母</source>
+        <translation>initial ng and none</translation>
+    </message>
+    <message>
+        <source>韵尾 -p -t -k 和 -m -n -ng</source>
+        <translation>endings -p -t -k and -m -n -ng</translation>
+    </message>
+    <message>
+        <source>声音库里没有可以练习的音节对。</source>
+        <translation>The sound bank has no pairs of syllables to drill.</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（来自你的文本：%1）</source>
+        <translation>Which one did you hear? (from your text: %1)</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（%1）</source>
+        <translation>Which one did you hear? (%1)</translation>
+    </message>
+    <message>
+        <source>答对 %1 / %2</source>
+        <translation>Right: %1 / %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 / %3）</source>
+        <translation>%1 (%2 / %3)</translation>
+    </message>
+    <message>
+        <source>最难分辨：%1</source>
+        <translation>Hardest to tell apart: %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>对了！是 %1。</source>
+        <translation>Right! It was %1.</translation>
+    </message>
+    <message>
+        <source>不对，播放的是 %1。</source>
+        <translation>Not quite: it was %1.</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::MainWindow</name>
     <message>
         <source>系统数据库文件损坏，请重新安装软件！</source>
@@ -184,6 +263,14 @@
     <message>
         <source>已取消，仍显示上次结果</source>
         <translation>Cancelled (old result)</translation>
+    </message>
+    <message>
+        <source>听辨练习</source>
+        <translation>Listening drill</translation>
+    </message>
+    <message>
+        <source>导出 Anki 学习卡片…</source>
+        <translation>Export Anki study cards…</translation>
     </message>
     <message>
         <source>我的读音更正…</source>
@@ -393,6 +480,10 @@
         <source>无法打印。</source>
         <translation>Could not print.</translation>
     </message>
+    <message>
+        <source>导出 Anki 卡片…</source>
+        <translation>Export Anki cards…</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::Romanisation</name>
@@ -453,7 +544,58 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::StudyCardsExport</name>
+    <message>
+        <source>导出 Anki 学习卡片</source>
+        <translation>Export Anki study cards</translation>
+    </message>
+    <message>
+        <source>没有可以做成卡片的词语：请先转换含有汉字的文本。</source>
+        <translation>There are no words to make cards of: first convert a text with Chinese characters.</translation>
+    </message>
+    <message>
+        <source>粤语词语</source>
+        <translation>Cantonese words</translation>
+    </message>
+    <message>
+        <source>Anki 卡片包 (*.apkg)</source>
+        <translation>Anki packages (*.apkg)</translation>
+    </message>
+    <message>
+        <source>正在制作卡片和声音…</source>
+        <translation>Making the cards and their sound…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::UserReadings</name>
+    <message>
+        <source>应为字词、制表符和读音，或再加制表符和频率</source>
+        <translation>expected a word, a tab and its syllables, optionally a tab and a frequency</translation>
+    </message>
+    <message>
+        <source>“%1”不是频率（整数）</source>
+        <translation>“%1” is not a frequency (a whole number)</translation>
+    </message>
+    <message>
+        <source>字词是空的，或不是 UTF-8</source>
+        <translation>the word is empty or not UTF-8</translation>
+    </message>
+    <message>
+        <source>“%1”需要每字一个音节，以空格分开</source>
+        <translation>“%1” needs one syllable per character, separated by spaces</translation>
+    </message>
+    <message>
+        <source>“%1”不是带声调的粤拼音节</source>
+        <translation>“%1” is not a Jyutping syllable with its tone</translation>
+    </message>
+    <message>
+        <source>读音更正文件第 %1 行有误，已跳过</source>
+        <translation>The corrected readings file has errors on line %1, which are skipped</translation>
+    </message>
     <message>
         <source>“%1”有 %2 个字，需要同样多个音节，以空格分开。</source>
         <translation>“%1” has %2 characters and needs as many syllables, separated by spaces.</translation>
@@ -485,30 +627,6 @@
     <message>
         <source>读音更正无法保存：%1</source>
         <translation>The corrected readings cannot be saved: %1</translation>
-    </message>
-    <message>
-        <source>读音更正文件第 %1 行有误，已跳过</source>
-        <translation>The corrected readings file has errors on line %1, which are skipped</translation>
-    </message>
-    <message>
-        <source>应为字词、制表符和读音，或再加制表符和频率</source>
-        <translation>expected a word, a tab and its syllables, optionally a tab and a frequency</translation>
-    </message>
-    <message>
-        <source>“%1”不是频率（整数）</source>
-        <translation>“%1” is not a frequency (a whole number)</translation>
-    </message>
-    <message>
-        <source>字词是空的，或不是 UTF-8</source>
-        <translation>the word is empty or not UTF-8</translation>
-    </message>
-    <message>
-        <source>“%1”需要每字一个音节，以空格分开</source>
-        <translation>“%1” needs one syllable per character, separated by spaces</translation>
-    </message>
-    <message>
-        <source>“%1”不是带声调的粤拼音节</source>
-        <translation>“%1” is not a Jyutping syllable with its tone</translation>
     </message>
 </context>
 <context>

@@ -71,6 +71,85 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::ListeningDrillWindow</name>
+    <message>
+        <source>听辨练习</source>
+        <translation>聽辨練習</translation>
+    </message>
+    <message>
+        <source>再听一次 (空格)</source>
+        <translation>再聽一次 (空白鍵)</translation>
+    </message>
+    <message>
+        <source>下一题 (回车)</source>
+        <translation>下一題 (Enter)</translation>
+    </message>
+    <message>
+        <source>第2声和第5声</source>
+        <translation>第2聲和第5聲</translation>
+    </message>
+    <message>
+        <source>第3声和第6声</source>
+        <translation>第3聲和第6聲</translation>
+    </message>
+    <message>
+        <source>第4声和第6声</source>
+        <translation>第4聲和第6聲</translation>
+    </message>
+    <message>
+        <source>第1声和第3声</source>
+        <translation>第1聲和第3聲</translation>
+    </message>
+    <message>
+        <source>声母 n 和 l</source>
+        <translation>聲母 n 和 l</translation>
+    </message>
+    <message>
+        <source>声母 ng 和零声母</source>
+        <translation>聲母 ng 和零聲母</translation>
+    </message>
+    <message>
+        <source>韵尾 -p -t -k 和 -m -n -ng</source>
+        <translation>韻尾 -p -t -k 和 -m -n -ng</translation>
+    </message>
+    <message>
+        <source>声音库里没有可以练习的音节对。</source>
+        <translation>聲音庫裡沒有可以練習的音節對。</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（来自你的文本：%1）</source>
+        <translation>聽到的是哪一個？（來自你的文本：%1）</translation>
+    </message>
+    <message>
+        <source>听到的是哪一个？（%1）</source>
+        <translation>聽到的是哪一個？（%1）</translation>
+    </message>
+    <message>
+        <source>答对 %1 / %2</source>
+        <translation>答對 %1 / %2</translation>
+    </message>
+    <message>
+        <source>%1（%2 / %3）</source>
+        <translation>%1（%2 / %3）</translation>
+    </message>
+    <message>
+        <source>最难分辨：%1</source>
+        <translation>最難分辨：%1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>对了！是 %1。</source>
+        <translation>對了！是 %1。</translation>
+    </message>
+    <message>
+        <source>不对，播放的是 %1。</source>
+        <translation>不對，播放的是 %1。</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::MainWindow</name>
     <message>
         <source>系统数据库文件损坏，请重新安装软件！</source>
@@ -184,6 +263,14 @@
     <message>
         <source>已取消，仍显示上次结果</source>
         <translation>已取消，仍顯示上次結果</translation>
+    </message>
+    <message>
+        <source>听辨练习</source>
+        <translation>聽辨練習</translation>
+    </message>
+    <message>
+        <source>导出 Anki 学习卡片…</source>
+        <translation>匯出 Anki 學習卡片…</translation>
     </message>
     <message>
         <source>我的读音更正…</source>
@@ -393,6 +480,10 @@
         <source>无法打印。</source>
         <translation>無法打印。</translation>
     </message>
+    <message>
+        <source>导出 Anki 卡片…</source>
+        <translation>匯出 Anki 卡片…</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::Romanisation</name>
@@ -453,7 +544,58 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::StudyCardsExport</name>
+    <message>
+        <source>导出 Anki 学习卡片</source>
+        <translation>匯出 Anki 學習卡片</translation>
+    </message>
+    <message>
+        <source>没有可以做成卡片的词语：请先转换含有汉字的文本。</source>
+        <translation>沒有可以做成卡片的詞語：請先轉換含有漢字的文本。</translation>
+    </message>
+    <message>
+        <source>粤语词语</source>
+        <translation>粵語詞語</translation>
+    </message>
+    <message>
+        <source>Anki 卡片包 (*.apkg)</source>
+        <translation>Anki 卡片包 (*.apkg)</translation>
+    </message>
+    <message>
+        <source>正在制作卡片和声音…</source>
+        <translation>正在製作卡片和聲音…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::UserReadings</name>
+    <message>
+        <source>应为字词、制表符和读音，或再加制表符和频率</source>
+        <translation>應為字詞、定位字元和讀音，或再加定位字元和頻率</translation>
+    </message>
+    <message>
+        <source>“%1”不是频率（整数）</source>
+        <translation>「%1」不是頻率（整數）</translation>
+    </message>
+    <message>
+        <source>字词是空的，或不是 UTF-8</source>
+        <translation>字詞是空的，或不是 UTF-8</translation>
+    </message>
+    <message>
+        <source>“%1”需要每字一个音节，以空格分开</source>
+        <translation>「%1」需要每字一個音節，以空格分開</translation>
+    </message>
+    <message>
+        <source>“%1”不是带声调的粤拼音节</source>
+        <translation>「%1」不是帶聲調的粵拼音節</translation>
+    </message>
+    <message>
+        <source>读音更正文件第 %1 行有误，已跳过</source>
+        <translation>讀音更正檔案第 %1 行有誤，已略過</translation>
+    </message>
     <message>
         <source>“%1”有 %2 个字，需要同样多个音节，以空格分开。</source>
         <translation>「%1」有 %2 個字，需要同樣多個音節，以空格分開。</translation>
@@ -485,30 +627,6 @@
     <message>
         <source>读音更正无法保存：%1</source>
         <translation>讀音更正無法儲存：%1</translation>
-    </message>
-    <message>
-        <source>读音更正文件第 %1 行有误，已跳过</source>
-        <translation>讀音更正檔案第 %1 行有誤，已略過</translation>
-    </message>
-    <message>
-        <source>应为字词、制表符和读音，或再加制表符和频率</source>
-        <translation>應為字詞、定位字元和讀音，或再加定位字元和頻率</translation>
-    </message>
-    <message>
-        <source>“%1”不是频率（整数）</source>
-        <translation>「%1」不是頻率（整數）</translation>
-    </message>
-    <message>
-        <source>字词是空的，或不是 UTF-8</source>
-        <translation>字詞是空的，或不是 UTF-8</translation>
-    </message>
-    <message>
-        <source>“%1”需要每字一个音节，以空格分开</source>
-        <translation>「%1」需要每字一個音節，以空格分開</translation>
-    </message>
-    <message>
-        <source>“%1”不是带声调的粤拼音节</source>
-        <translation>「%1」不是帶聲調的粵拼音節</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "AudioOutput.h"
 #include "InstallationSettings.h"
 #include "JetWriter.h"
+#include "ListeningDrillWindow.h"
 #include "MakerLinks.h"
 #include "MessageBoxes.h"
 #include "ObjectNames.h"
@@ -1771,6 +1772,29 @@ private slots:
         QVERIFY(view->entryRect(1).isEmpty());
         QTest::keyClick(&window, Qt::Key_F8);
         QCOMPARE(window.findChildren<ReadingWindow*>().size(), 1);
+    }
+
+    void theListeningDrillBeginsWithTheTextAndItsEscClosesOnlyIt()
+    {
+        MainWindow window(m_programDir.path(), settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("天行"));
+        window.onConvert();
+        window.findChild<QAction*>(QLatin1String(objectName::listeningDrillAction))->trigger();
+        auto* drill = window.findChild<ListeningDrillWindow*>();
+        QVERIFY(drill);
+        QVERIFY(QTest::qWaitForWindowActive(drill));
+        QCOMPARE(drill->windowTitle(), QStringLiteral("听辨练习"));
+        // The first pair holds one of the text's syllables.
+        QVERIFY(drill->drill().fromText());
+        const QStringList text = window.session().conversion().playListNames();
+        const SyllablePair& pair = drill->drill().pair();
+        QVERIFY2(text.contains(pair.first, Qt::CaseInsensitive) || text.contains(pair.second, Qt::CaseInsensitive),
+                 qPrintable(pair.first + u' ' + pair.second));
+        QTest::keyClick(drill, Qt::Key_Escape);
+        QTRY_VERIFY(!window.findChild<ListeningDrillWindow*>());
+        QVERIFY(window.isVisible());
     }
 
     void theRomanisationChosenIsShownAndKept()

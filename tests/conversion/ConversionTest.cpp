@@ -220,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CorrectedWordBeatsAWordItOverlaps", "銀行\tngan4 haang4\n", "銀行人", {"ngan4", "haang4", "jan4"}},
         CorrectedCase{"WordNotInTheDictionary", "我去\tngo5 heoi2\n", "我去", {"ngo5", "heoi2"}},
         CorrectedCase{"CharacterAlone", "行\thaang4\n", "我行", {"ngo5", "haang4"}},
+        CorrectedCase{"CharacterAloneOverAGrammarRule", "行\thaang4\n", "3行", {"haang4"}},
         CorrectedCase{"CharacterAloneInARunOfOne", "行\thaang4\n", "行，行", {"haang4", "haang4"}},
         CorrectedCase{"CharacterNotInsideADictionaryWord", "行\thaang4\n", "銀行", {"ngan4", "hong4"}},
         CorrectedCase{

@@ -17,6 +17,7 @@ import textwrap
 import unittest
 
 import voxlinga_sources as sources
+from derive_dictionary import derive
 
 TOOLS = os.path.dirname(os.path.dirname(sources.__file__))
 
@@ -180,6 +181,46 @@ class DeriveDictionary(unittest.TestCase):
                     for folder, name in inputs]
         expected += ["wrote\t%s\t-\t-\t%s" % (name, sha256(name)) for name in ("yy.tsv", "cy.tsv")]
         self.assertEqual(body[1:], expected)
+
+
+class SpokenRules(unittest.TestCase):
+    """The rules of derive_dictionary for what speech says, on small made-up tables."""
+
+    def test_a_sentence_particle_takes_the_reading_of_its_words_at_a_clause_end(self):
+        words = {"得閒": (("dak1", "haan4"), 0), "得閒嗎": (("dak1", "haan4", "maa3"), 0),
+                 "好": (("hou2",), 0), "好嗎": (("hou2", "maa3"), 0), "嗎啡": (("maa1", "fe1"), 0),
+                 "咕唧": (("gu1", "zik1"), 0),
+                 "嘅": (("ge3",), 0), "嘅唧": (("ge3", "zek1"), 0),
+                 "點": (("dim2",), 0), "點呢": (("dim2", "le1"), 0), "點解呢": (("dim2", "gaai2", "le1"), 0),
+                 "點解": (("dim2", "gaai2"), 0)}
+        cases = [
+            # A word inside a longer one (嗎啡) does not count, nor does a word's first syllable.
+            ("question", "嗎", ["maa1", "maa3"], ["maa3", "maa1"]),
+            # Only words that are another word and the particle count, not sound words.
+            ("only", "唧", ["zik1", "zek1"], ["zek1", "zik1"]),
+            # An l- reading ranked after its n- twin is the n-/l- merger.
+            ("n and l", "呢", ["ne1", "ni1", "le1"], ["ne1", "ni1", "le1"]),
+            # No word ends with it: the order stays.
+            ("no word", "啦", ["laa1", "laa3"], ["laa1", "laa3"]),
+        ]
+        for name, char, readings, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(derive.particle_first(char, readings, words, None), expected)
+        # Without words, Unihan's reading decides; against words, it does not.
+        self.assertEqual(derive.particle_first("囖", ["lo4", "lo1"], words, "lo1"), ["lo1", "lo4"])
+        self.assertEqual(derive.particle_first("嗎", ["maa1", "maa3"], words, "maa1"), ["maa3", "maa1"])
+
+    def test_an_a_not_a_question_says_the_verb_the_same_twice(self):
+        cases = [
+            ("auxiliary", "會唔會", ("wui6", "m4", "wui5"), ("wui5", "m4", "wui5")),
+            ("two-syllable verb", "合唔合格", ("gap3", "m4", "hap6", "gaak3"), ("hap6", "m4", "hap6", "gaak3")),
+            ("written negation", "行不行", ("hang4", "bat1", "haang4"), ("haang4", "bat1", "haang4")),
+            ("changed tone of a word", "耐唔耐", ("noi6", "m4", "noi2"), ("noi6", "m4", "noi2")),
+            ("no repetition", "唔會", ("m4", "wui5"), ("m4", "wui5")),
+        ]
+        for name, word, codes, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(derive.a_not_a(word, codes), expected)
 
 
 if __name__ == "__main__":

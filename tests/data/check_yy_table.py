@@ -40,9 +40,13 @@ MAIN_READINGS = [
     ("sky", "天", "tin1"), ("word", "字", "zi6"), ("for", "為", "wai4"),
     ("book", "書", "syu1"), ("I", "我", "ngo5"), ("you", "你", "nei5"),
     ("he", "佢", "keoi5"), ("possessive colloquial", "嘅", "ge3"),
-    ("will", "會", "wui5"), ("sentence particle", "呀", "aa3"), ("way", "樣", "joeng2"),
+    ("will", "會", "wui5"), ("way", "樣", "joeng2"),
     ("this", "這", "ze5"),
     ("zero", "〇", "ling4"),
+    # Sentence particles alone say what they say at a clause end.
+    ("particle question", "呀", "aa4"), ("particle obviousness", "囖", "lo1"),
+    ("particle only", "唧", "zek1"), ("particle question or topic", "呢", "ne1"),
+    ("particle question simplified", "吗", "maa3"),
     # Simplified forms read like the traditional form they stand for.
     ("long simplified", "长", "coeng4"), ("for simplified", "为", "wai4"),
     ("book simplified", "书", "syu1"), ("happy simplified", "乐", "lok6"),
@@ -70,8 +74,8 @@ BEYOND_CP936 = [("particle ga", "\u35ce", "gaa3"), ("particle gaa", "\U000210C9"
 # Sentence particles that Rime spells with a bare "a" take the standard spelling said the
 # same way (same initial and tone), and the bare one is gone from their readings.
 PARTICLES = [("assertion", "\u35ce", "gaa3", "ga3"), ("done", "嘞", "laak3", "la3"),
-             ("change of state", "嚹", "laa4", "la4"), ("emphasis", "喇", "laa3", "la3"),
-             ("only", "咋", "zaa3", "za3"), ("question", "嗎", "maa1", "ma3"),
+             ("change of state", "嚹", "laa3", "la4"), ("emphasis", "喇", "laa3", "la3"),
+             ("only", "咋", "zaa3", "za3"), ("question", "嗎", "maa3", "ma3"),
              ("request", "啦", "laa1", "la1"), ("softener", "吖", "aa1", "a1")]
 
 # Words that end in such a particle, as cy.tsv reads them.

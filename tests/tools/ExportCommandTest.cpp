@@ -74,14 +74,36 @@ TEST_F(ExportCommand, PdfIsWrittenWholeToTheFileNamed)
     EXPECT_NE(nowhere.err.find("missing/reading.pdf"), std::string::npos) << nowhere.err;
 }
 
+TEST_F(ExportCommand, AnkiPackageIsWrittenWholeToTheFileNamed)
+{
+    const std::string deck = dir.path("deck.apkg");
+    const auto written = exportText("--format anki --romanisation yale -o " + shellQuote(deck));
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    const Bytes raw = readBytes(deck);
+    const std::string bytes(raw.begin(), raw.end());
+    EXPECT_EQ(bytes.rfind("PK\x03\x04", 0), 0u) << "a zip file";
+    // The zip's directory names its entries plainly (the package itself is read back in the cards tests).
+    for (const char* entry : {"collection.anki2", "media"})
+        EXPECT_NE(bytes.find(entry), std::string::npos) << entry;
+
+    const std::string missing = dir.path("missing/deck.apkg");
+    const auto nowhere = exportText("--format anki -o " + shellQuote(missing));
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_NE(nowhere.err.find("missing/deck.apkg"), std::string::npos) << nowhere.err;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(ExportCommand, WrongUseIsNamedWithExitStatusTwo)
 {
     const struct {
         const char* options;
         const char* err;
     } cases[] = {
-        {"", "voxlinga-dict: export needs --format html or --format pdf\n"},
-        {"--format docx", "voxlinga-dict: unknown format \"docx\"; the formats are html, pdf\n"},
+        {"", "voxlinga-dict: export needs --format html, pdf or anki\n"},
+        {"--format docx", "voxlinga-dict: unknown format \"docx\"; the formats are html, pdf, anki\n"},
+        {"--format anki",
+         "voxlinga-dict: export --format anki needs -o DECK.apkg: a package is no text for standard output\n"},
         {"--format html --romanisation pinyin",
          "voxlinga-dict: unknown system \"pinyin\"; the systems are jyutping, yale, cantonese-pinyin, guangzhou, "
          "ipa\n"},

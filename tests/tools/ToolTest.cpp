@@ -241,7 +241,7 @@ const std::string kUsage =
     "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
     "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
     "annotate [--password P] [--dict FILE.mdb] [--user-readings FILE] [--annotated | --read-all] [FILE...] | "
-    "voxlinga-dict export [--password P] --format html|pdf [--romanisation SYSTEM] "
+    "voxlinga-dict export [--password P] --format html|pdf|anki [--romanisation SYSTEM] "
     "[--no-colours] [--dict FILE.mdb] [--user-readings FILE] [-o FILE] < TEXT | "
     "voxlinga-dict tone [--reference REF.wav]... FILE.wav... | voxlinga-dict romanise --to SYSTEM [TEXT...]";
 
@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Phrases, ShippedReadAll,
                                          ReadAllCase{"SimplifiedWords", "银行校长音乐爱好广东话处理因为",
                                                      "ngan4 hong4 haau6 zoeng2 jam1 ngok6 oi3 hou3 "
                                                      "gwong2 dung1 waa2 cyu5 lei5 jan1 wai6"},
-                                         ReadAllCase{"WillAndParticleAlone", "我會去呀", "ngo5 wui5 heoi3 aa3"},
+                                         ReadAllCase{"WillAndParticleAlone", "我會去呀", "ngo5 wui5 heoi3 aa4"},
                                          ReadAllCase{"HowAndLooks", "點樣佢個樣", "dim2 joeng2 keoi5 go3 joeng2"},
                                          ReadAllCase{"ThisAloneAndInItsWords", "這這樣这个", "ze5 ze5 joeng6 ze5 go3"},
                                          ReadAllCase{"WordBrokenByALineBreak", "銀\n行", "ngan4 hang4"},
@@ -485,8 +485,30 @@ INSTANTIATE_TEST_SUITE_P(Phrases, ShippedReadAll,
 INSTANTIATE_TEST_SUITE_P(Particles, ShippedReadAll,
                          testing::Values(ReadAllCase{"Done", "食飯嘞", "sik6 faan6 laak3"},
                                          ReadAllCase{"Question", "得閒嗎", "dak1 haan4 maa3"},
-                                         ReadAllCase{"ChangeOfState", "係咪嚹", "hai6 mai6 laa4"}),
+                                         ReadAllCase{"ChangeOfState", "係咪嚹", "hai6 mai6 laa3"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// What speech says: particles at a clause end, A-not-A questions, the auxiliary "will", a classifier after a
+// numeral; and the written words that keep their own readings beside them.
+INSTANTIATE_TEST_SUITE_P(
+    Speech, ShippedReadAll,
+    testing::Values(ReadAllCase{"ParticleOfAQuestion", "你食咗飯未呀", "nei5 sik6 zo2 faan6 mei6 aa4"},
+                    ReadAllCase{"ParticleOnly", "係唧", "hai6 zek1"},
+                    ReadAllCase{"ParticleObviousnessInItsOtherSpelling", "係囖", "hai6 lo1"},
+                    ReadAllCase{"ParticleObviousness", "得閒就去囉", "dak1 haan4 zau6 heoi3 lo1"},
+                    ReadAllCase{"WillOrNot", "佢會唔會嚟", "keoi5 wui5 m4 wui5 lai4"},
+                    ReadAllCase{"PassOrNot", "合唔合格", "hap6 m4 hap6 gaak3"},
+                    ReadAllCase{"CanWalkOrNot", "行唔行得", "haang4 m4 haang4 dak1"},
+                    ReadAllCase{"AlsoWill", "我哋都會去", "ngo5 dei6 dou1 wui5 heoi3"},
+                    ReadAllCase{"OnceInAWhileKeepsItsChangedTone", "耐唔耐", "noi6 m4 noi2"},
+                    ReadAllCase{"MorphineIsWritten", "嗎啡", "maa1 fe1"},
+                    ReadAllCase{"MeetingIsWritten", "首都會議", "sau2 dou1 wui6 ji5"},
+                    ReadAllCase{"SocietyIsWritten", "社會", "se5 wui2"},
+                    ReadAllCase{"SecondRow", "第二行", "dai6 ji6 hong4"}, ReadAllCase{"EachLine", "每行", "mui5 hong4"},
+                    ReadAllCase{"LineThreeInDigits", "第 3 行", "dai6 hong4"},
+                    ReadAllCase{"AGroupIsAWord", "一行人", "jat1 hang4 jan4"},
+                    ReadAllCase{"RowOnlyAfterANumeral", "行第二", "hang4 dai6 ji6"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace voxlinga::test

@@ -62,9 +62,6 @@ MAIN_OVERRIDES = {
     # Alone it is nearly always the auxiliary "will, can" (我會去), wui5; the
     # words that give wui6 (會議, 社會) are read as words.
     "會": "wui5",
-    # Alone it is nearly always the sentence-final particle, aa3 in everyday
-    # speech (點係呀 has it); the chars table records only the exclamation aa4.
-    "呀": "aa3",
     # Alone it is the colloquial "way, look" (咁樣, 咩樣, 個樣), joeng2; the
     # written joeng6 comes with its words (一樣, 這樣, 樣本).
     "樣": "joeng2",
@@ -73,6 +70,25 @@ MAIN_OVERRIDES = {
     # the words table lists 這個, 這樣, 這些 with each of ze2, ze3 and ze5.
     "這": "ze5",
 }
+
+# Words whose syllables the words table gives for a rarer sense than the one
+# the corpus counts, each with the reason.
+WORD_OVERRIDES = {
+    # The noun "metropolis" (dou1 wui6) is rare; the corpus counts the adverb
+    # "also, all" before the auxiliary "will" (佢哋都會去), which is wui5.
+    "都會": ("dou1", "wui5"),
+}
+
+# Characters that write the same word as another one.  咁 is written for gam3
+# "so, to such a degree" and for gam2 "like this, in this way", which 噉 also
+# writes (Unihan gives both characters gam2 and that sense); the words table
+# spells the words of gam2 with 噉 and copies them to 咁 with gam3 (咁樣 gam3
+# joeng6 beside 噉樣 gam2 joeng2).  A word written with 咁 then reads as its
+# spelling with 噉 when the corpus uses that more (twin_spelling).
+TWIN_SPELLINGS = {"咁": "噉"}
+
+# The negations of an A-not-A question (會唔會, 好不好).
+NEGATIONS = "唔不"
 
 # Overridden main readings that also decide between a word's listed variants.
 OVERRIDES_IN_WORDS = {"這"}
@@ -92,6 +108,13 @@ UNWEIGHTED = 100.0
 # read-all and the buttons then play the standard syllable.
 BARE_FINAL = "a"
 STANDARD_FINALS = ("aa", "aak", "ak")
+
+# The sentence particles of Cantonese as they are commonly written (Matthews
+# and Yip, Cantonese: A Comprehensive Grammar, on sentence particles).  A particle stands
+# alone at the end of a clause, where no word of the words table reaches it,
+# and there it is said as the words that end with it spell it: that reading
+# is its main one (particle_first).
+SENTENCE_PARTICLES = "啊呀吖喇啦嚹囉囖嗎嘛咩呢喎㗎𡃉嘞啫唧咋嘅噃咯喔哦咧"
 
 
 class Log:
@@ -232,6 +255,39 @@ def opencc_convert(texts, config):
     return out[:len(texts)]
 
 
+def a_not_a(word, codes):
+    """A word's syllables with each A-not-A question said with one verb twice.
+
+    In 會唔會 or 合唔合格 the verb is repeated around its negation (Matthews and
+    Yip on A-not-A questions: of a two-syllable verb only the first syllable is); the
+    copy after the negation is the verb itself, and the one before it is said
+    the same, unless it differs from it only by a changed tone (耐唔耐 noi6 m4
+    noi2, a word of its own).
+    """
+    codes = list(codes)
+    for i in range(len(word) - 2):
+        if (word[i + 1] in NEGATIONS and word[i] == word[i + 2] and codes[i] != codes[i + 2]
+                and not is_changed_tone(codes[i + 2], codes[i])):
+            codes[i] = codes[i + 2]
+    return tuple(codes)
+
+
+def twin_spelling(word, table, own):
+    """A word's syllables, those of its spelling with the other character of a pair.
+
+    table: word -> (syllables, frequency).  When the word is also listed written
+    with the twin of TWIN_SPELLINGS, used more in the corpus, and that spelling
+    gives the character one of its own readings, it reads as that spelling.
+    """
+    codes, freq = table[word]
+    for char, twin in TWIN_SPELLINGS.items():
+        other = table.get(word.replace(char, twin))
+        if (char in word and other and other[1] > freq
+                and all(code in own.get(char, []) for c, code in zip(word, other[0]) if c == char)):
+            codes = other[0]
+    return codes
+
+
 def word_table(words, chars, own, essay, configs):
     """word -> (syllables, frequency): every word once, its other script's forms too.
 
@@ -241,7 +297,10 @@ def word_table(words, chars, own, essay, configs):
     """
     table = {}
     for word, variants in words.items():
-        table[word] = (choose_word_reading(word, variants, chars, own), essay.get(word, 0))
+        codes = WORD_OVERRIDES.get(word) or choose_word_reading(word, variants, chars, own)
+        table[word] = (a_not_a(word, codes), essay.get(word, 0))
+    for word in table:
+        table[word] = (twin_spelling(word, table, own), table[word][1])
     listed = sorted(table)
     forms = defaultdict(list)
     for config in configs:
@@ -450,9 +509,38 @@ def derive(files, log):
                 gained[char][code] += n + 1
     for char, codes in gained.items():
         result[char] += sorted(codes, key=lambda code: (-codes[code], code))
+    # A particle's simplified form (吗, 啰) is the same particle: it reads like it.
+    particles = set(SENTENCE_PARTICLES)
+    simplified = {c: fs for c, fs in trad.items() if set(fs) & particles and c in result}
+    for char in sorted(particles | set(simplified)):
+        if char in result:
+            basic = next((code for code in unihan.get(char, []) if is_syllable(code)), None)
+            result[char] = particle_first(char, result[char], words, basic)
     for char in result:
         result[char] = put_first(char, result[char])
     return result, borrowed, words
+
+
+def particle_first(char, readings, words, basic=None):
+    """A sentence particle's readings, the one said at the end of a clause first.
+
+    That is the reading the particle takes in the most words that are another
+    word followed by the particle (咩嘢唧, not the sound word 咕唧); a tie keeps
+    the order.  Where no such word gives one, it is basic, the reading Unihan
+    gives the character, when that is one of its readings.  An l- reading ranked after the same syllable with n- (呢
+    ne1, le1) is the n-/l- merger of many speakers, not a reading of its own,
+    and does not count.
+    """
+    ends = defaultdict(int)
+    for word, (codes, _) in words.items():
+        if word[-1] == char and word[:-1] in words:
+            ends[codes[-1]] += 1
+    merged = {code for code in readings
+              if code.startswith("l") and "n" + code[1:] in readings[:readings.index(code)]}
+    if not any(ends[code] for code in readings) and basic in readings:
+        return [basic] + [code for code in readings if code != basic]
+    best = max(readings, key=lambda code: (code not in merged and ends[code], -readings.index(code)))
+    return [best] + [code for code in readings if code != best]
 
 
 def write_atomically(path, lines):

@@ -1,5 +1,9 @@
 #include "ExportCommand.h"
 
+#include "AnkiPackage.h"
+#include "SoundBank.h"
+#include "StudyWords.h"
+
 #include "Conversion.h"
 #include "Fonts.h"
 #include "HtmlExport.h"
@@ -55,6 +59,16 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
     pdf.open(QIODevice::WriteOnly);
     writeReadingPdf(reading, printStyle(songFont(12), kPrintPoints, toneColours), spelling, title, pdf);
     return pdf.data().toStdString();
+}
+
+void exportStudyCards(const std::string& text, const Dictionary& dictionary, const Words& words,
+                      std::optional<Romanisation> romanisation, const std::string& outputFile)
+{
+    const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    AnkiDeckOptions options;
+    options.spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
+    writeAnkiPackage(outputFile, studyWords(*convertText(input, dictionary, words).result), SoundBank::builtIn(),
+                     options);
 }
 
 } // namespace voxlinga

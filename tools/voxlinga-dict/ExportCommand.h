@@ -10,7 +10,7 @@ class Words;
 enum class Romanisation;
 class ReadingCorrections;
 
-enum class ExportFormat { Html, Pdf };
+enum class ExportFormat { Html, Pdf, Anki };
 
 // The text (UTF-8) as the reading view shows it: each character under its reading in
 // context, as one HTML page or a PDF document; the syllables in `romanisation` (Jyutping
@@ -19,5 +19,10 @@ enum class ExportFormat { Html, Pdf };
 std::string exportReading(const std::string& text, const Dictionary& dictionary, const Words& words,
                           ExportFormat format, std::optional<Romanisation> romanisation, bool toneColours,
                           const ReadingCorrections* corrections = nullptr);
+
+// The text's words as an Anki package at `outputFile` (cards/AnkiPackage.h): one note per word,
+// the reading in `romanisation` (Jyutping when none), the word's sound from the built-in bank.
+void exportStudyCards(const std::string& text, const Dictionary& dictionary, const Words& words,
+                      std::optional<Romanisation> romanisation, const std::string& outputFile);
 
 } // namespace voxlinga

@@ -62,7 +62,7 @@ constexpr CommandText kCommandTexts[] = {
      "                   a tab and the one syllable that read-all (F5) speaks for\n"
      "                   it: the reading of the word it belongs to, or its main\n"
      "                   reading when it stands alone\n"},
-    {"export", "write a text as the reading view shows it, as HTML or PDF",
+    {"export", "write a text as the reading view shows it, as HTML or PDF, or its words as Anki cards",
      "Reads UTF-8 text from standard input, converts it as the window does and\n"
      "writes it as the reading view shows it: every character of the text in\n"
      "place, each one found under the reading it takes in context, a word's\n"
@@ -71,6 +71,10 @@ constexpr CommandText kCommandTexts[] = {
      "  --format html    one self-contained web page: <ruby> with <rt> readings\n"
      "                   and <rp> parentheses, the colours in its style sheet\n"
      "  --format pdf     a PDF document of A4 pages\n"
+     "  --format anki    an Anki package (.apkg, needs -o): one note per word of the\n"
+     "                   text, its characters on the front; on the back each one\n"
+     "                   under its reading and the word's sound, its syllables\n"
+     "                   as read-all says them\n"
      "  --romanisation SYSTEM\n"
      "                   write the syllables in SYSTEM: jyutping (the default),\n"
      "                   yale, cantonese-pinyin, guangzhou or ipa\n"

@@ -58,7 +58,7 @@ struct Invocation {
     std::optional<std::string> userReadingsFile;      // annotate: --user-readings FILE
     std::optional<std::string> outputFile;            // build: --output OUT.mdb
     AnnotateOutput output = AnnotateOutput::Readings; // annotate: --annotated, --read-all
-    std::optional<ExportFormat> exportFormat;         // export: --format html|pdf
+    std::optional<ExportFormat> exportFormat;         // export: --format html|pdf|anki
     std::optional<Romanisation> romanisation;         // export: --romanisation SYSTEM
     bool toneColours = true;                          // export: --no-colours
 
@@ -333,12 +333,18 @@ int annotateText(const Invocation& call)
 int exportText(const Invocation& call)
 {
     if (!call.exportFormat)
-        throw UsageError("export needs --format html or --format pdf");
+        throw UsageError("export needs --format html, pdf or anki");
+    if (*call.exportFormat == ExportFormat::Anki && !call.outputFile)
+        throw UsageError("export --format anki needs -o DECK.apkg: a package is no text for standard output");
     const std::string path = call.dictionaryFile.value_or(dictionaryBesideTool());
     const std::string password = call.dictionaryPassword();
     const Dictionary dictionary = Dictionary::load(path, password);
     const Words words = Words::load(path, password, dictionary);
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    if (*call.exportFormat == ExportFormat::Anki) {
+        exportStudyCards(input, dictionary, words, call.romanisation, *call.outputFile);
+        return 0;
+    }
     const ReadingCorrections corrections = userReadings(call);
     const std::string document =
         exportReading(input, dictionary, words, *call.exportFormat, call.romanisation, call.toneColours, &corrections);
@@ -367,8 +373,8 @@ const Subcommand kSubcommands[] = {
     {"annotate", "[--dict FILE.mdb] [--user-readings FILE] [--annotated | --read-all] [FILE...]", kAnyNumber,
      annotateText},
     {"export",
-     "--format html|pdf [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--user-readings FILE] [-o FILE] < "
-     "TEXT",
+     "--format html|pdf|anki [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--user-readings FILE] [-o "
+     "FILE] < TEXT",
      0, exportText},
 };
 
@@ -486,11 +492,13 @@ int run(int argc, char** argv)
             call.password = arg.substr(11);
         } else if (arg == "--format" && command->run == exportText) {
             if (i + 1 >= argc)
-                throw UsageError("--format needs html or pdf");
+                throw UsageError("--format needs html, pdf or anki");
             const std::string format = argv[++i];
-            if (format != "html" && format != "pdf")
-                throw UsageError("unknown format " + quotedForMessage(format) + "; the formats are html, pdf");
-            call.exportFormat = format == "html" ? ExportFormat::Html : ExportFormat::Pdf;
+            if (format != "html" && format != "pdf" && format != "anki")
+                throw UsageError("unknown format " + quotedForMessage(format) + "; the formats are html, pdf, anki");
+            call.exportFormat = format == "html"  ? ExportFormat::Html
+                                : format == "pdf" ? ExportFormat::Pdf
+                                                  : ExportFormat::Anki;
         } else if (arg == "--romanisation" && command->run == exportText) {
             if (i + 1 >= argc)
                 throw UsageError("--romanisation needs a system: " + keyList().toStdString());
