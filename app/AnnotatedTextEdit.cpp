@@ -369,6 +369,16 @@ void AnnotatedTextEdit::contextMenuEvent(QContextMenuEvent* event)
                     isUndo ? &AnnotatedTextEdit::undoEdit : &AnnotatedTextEdit::redoEdit);
         }
     }
+    int position = textCursor().position();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QTextCursor cursor = cursorForPosition(event->pos());
+        position = cursor.position();
+        if (event->pos().x() < cursorRect(cursor).x() && position > 0)
+            --position;
+    }
+    if (position >= document()->characterCount() - 1 && position > 0)
+        --position;
+    emit contextMenuOpening(menu.get(), cuts().textPosition(position));
     menu->exec(event->globalPos());
 }
 

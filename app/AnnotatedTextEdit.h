@@ -105,6 +105,9 @@ signals:
     void characterCtrlShiftClicked(qsizetype position);
     // The text changed: edited, or replaced by a new one.
     void annotatedTextChanged();
+    // The context menu, about to show, at a position in the annotated text (that of the character
+    // under the pointer, or of the caret): whoever listens may add commands for that place.
+    void contextMenuOpening(QMenu* menu, qsizetype position);
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

@@ -55,7 +55,7 @@ bool BackgroundConversion::cancel()
 }
 
 void BackgroundConversion::start(QString rawText, const AnnotatedTextEdit::TextSettings& settings,
-                                 SyllableWriting writing)
+                                 SyllableWriting writing, std::shared_ptr<const ReadingCorrections> corrections)
 {
     cancel();
     m_installation.startLoadingWords();
@@ -65,7 +65,7 @@ void BackgroundConversion::start(QString rawText, const AnnotatedTextEdit::TextS
     // What the thread sends is handled here only while its conversion is the one that runs.
     const auto current = [this, number] { return number == m_number && isRunning(); };
     m_thread.start([this, stop, current, text = std::move(rawText), words = m_installation.pendingWords(), settings,
-                    writing = std::move(writing), home = thread()]() mutable {
+                    writing = std::move(writing), corrections = std::move(corrections), home = thread()]() mutable {
         int told = 0;
         const auto carryOn = [this, &stop, current, &told](double done) {
             if (stop->load())
@@ -85,8 +85,8 @@ void BackgroundConversion::start(QString rawText, const AnnotatedTextEdit::TextS
         };
         try {
             plainTextInPlace(text);
-            ConvertedText converted =
-                convertText(text, m_installation.dictionary(), m_installation.loadedWords(words), 0, writing);
+            ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.loadedWords(words),
+                                                  0, writing, corrections.get());
             if (!carryOn(kConvertingShare))
                 return;
             AnnotatedTextEdit::PreparedText prepared =

@@ -14,6 +14,7 @@
 namespace voxlinga {
 
 class Installation;
+class ReadingCorrections;
 
 // A large text converted and laid out for the annotated box on a thread of its own, while the
 // window goes on answering. One at a time: starting another or cancelling stops the one that
@@ -42,8 +43,10 @@ public:
     bool isRunning() const { return m_stop != nullptr; }
     // Starts converting a document's raw text (its paragraph ends become line breaks on the
     // thread) and laying it out with the box's settings.
-    // `writing` writes the annotations' syllables (none: as the dictionary does).
-    void start(QString rawText, const AnnotatedTextEdit::TextSettings& settings, SyllableWriting writing = {});
+    // `writing` writes the annotations' syllables (none: as the dictionary does); the learner's
+    // corrections, when given, win over the words.
+    void start(QString rawText, const AnnotatedTextEdit::TextSettings& settings, SyllableWriting writing = {},
+               std::shared_ptr<const ReadingCorrections> corrections = nullptr);
     // Stops the conversion that runs; false when none did.
     bool cancel();
 

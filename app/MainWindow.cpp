@@ -5,6 +5,7 @@
 #include "Annotation.h"
 #include "BackgroundConversion.h"
 #include "Conversion.h"
+#include "CorrectionDialogs.h"
 #include "Fonts.h"
 #include "InterfaceLanguage.h"
 #include "ListeningDrillWindow.h"
@@ -179,6 +180,24 @@ MainWindow::MainWindow(Installation::Pending installation, const QString& progra
     });
     connect(&m_session, &ReadingSession::spokenEntryChanged, this, &MainWindow::showSpokenCharacter);
     connect(&m_session, &ReadingSession::soundRequested, this, [this] { setSounding(true); });
+    // Every view offers to correct the reading under the pointer; a correction reads the text again.
+    // Queued: the dialog opens once the view's menu is gone.
+    connect(&m_session, &ReadingSession::correctionRequested, this, [this](std::size_t entry) {
+        QMetaObject::invokeMethod(
+            this, [this, entry] { correctReading(entry); }, Qt::QueuedConnection);
+    });
+    connect(m_annotatedEdit, &AnnotatedTextEdit::contextMenuOpening, this, [this](QMenu* menu, qsizetype position) {
+        const AnnotationHit hit = conversionHit(m_session.conversion(), *m_annotatedEdit, position);
+        if (hit.pronunciation >= 0)
+            addCorrectionCommand(menu, hit.entry);
+    });
+    connect(m_pronunciationList, &PronunciationListView::contextMenuOpening, this, [this](QMenu* menu, int row) {
+        if (row >= 0 && std::size_t(row) < m_session.conversion().pronunciationCount())
+            addCorrectionCommand(menu, m_session.conversion().playListIndexOf(std::uint32_t(row)));
+    });
+    connect(&m_userReadings, &UserReadings::changed, this, &MainWindow::rewriteShownConversion);
+    connect(&m_userReadings, &UserReadings::badLinesSkipped, this,
+            [this](const QString& note) { m_statusBar->setPanelText(kProgressPanel, note); });
     // A session that ends may quit the program without closing the window: the text is kept when
     // the session asks for the program's data, and as the program quits.
 #ifndef QT_NO_SESSIONMANAGER
@@ -220,6 +239,8 @@ void MainWindow::createActions()
     connect(m_listeningDrillAction, &QAction::triggered, this, &MainWindow::onListeningDrill);
     m_studyCardsAction = makeAction(this, objectName::studyCardsAction, tr("导出 Anki 学习卡片…"));
     connect(m_studyCardsAction, &QAction::triggered, this, &MainWindow::onStudyCards);
+    m_userReadingsAction = makeAction(this, objectName::userReadingsAction, tr("我的读音更正…"));
+    connect(m_userReadingsAction, &QAction::triggered, this, &MainWindow::onUserReadings);
     // The reading speed, one of two, as last chosen.
     m_normalSpeedAction = makeAction(this, objectName::normalSpeedAction, tr("正常速度"));
     m_slowSpeedAction = makeAction(this, objectName::slowSpeedAction, tr("慢速"));
@@ -253,6 +274,7 @@ void MainWindow::createMenu()
     functions->addAction(m_listeningDrillAction);
     functions->addAction(m_readingViewAction);
     functions->addAction(m_studyCardsAction);
+    functions->addAction(m_userReadingsAction);
     addRomanisationMenu(functions);
     functions->addSeparator()->setObjectName(QLatin1String(objectName::exitSeparator));
     functions->addAction(m_exitAction);
@@ -496,8 +518,8 @@ void MainWindow::onConvert()
     m_annotatedEdit->clear();
     m_session.clear();
     m_pronunciationList->pronunciationModel()->clear();
-    const ConvertedText converted =
-        convertText(text, m_installation.dictionary(), m_installation.words(), 0, m_session.spelling());
+    const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words(), 0,
+                                                m_session.spelling(), m_userReadings.corrections().get());
     showConversion(text, converted.result, converted.annotatedText, {});
     m_convertedChanges = changes;
 }
@@ -543,8 +565,8 @@ void MainWindow::rewriteShownConversion()
         startConversion(std::move(text), m_convertedChanges);
         return;
     }
-    const ConvertedText converted =
-        convertText(text, m_installation.dictionary(), m_installation.words(), 0, m_session.spelling());
+    const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words(), 0,
+                                                m_session.spelling(), m_userReadings.corrections().get());
     showConversion(std::move(text), converted.result, converted.annotatedText, {});
 }
 
@@ -570,7 +592,8 @@ void MainWindow::startConversion(QString text, quint64 changes)
     // them as they were. The thread converts, wraps and fills a document for the lower box;
     // the window then only swaps it in.
     m_conversionChanges = changes;
-    m_backgroundConversion.start(std::move(text), m_annotatedEdit->textSettings(), m_session.spelling());
+    m_backgroundConversion.start(std::move(text), m_annotatedEdit->textSettings(), m_session.spelling(),
+                                 m_userReadings.corrections());
     showConversionProgress(0);
 }
 
@@ -744,7 +767,8 @@ PlayList MainWindow::upperSelectionPlayList(qsizetype from, qsizetype to)
         from = 0;
         to = text.size();
     }
-    const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words());
+    const ConvertedText converted = convertText(text, m_installation.dictionary(), m_installation.words(), 0, {},
+                                                m_userReadings.corrections().get());
     return ReadingSession::playListOf(*converted.result, converted.result->entriesInText(from, to));
 }
 
@@ -776,6 +800,70 @@ void MainWindow::onPronunciationButton(int row)
 {
     m_practiceRow = row;
     m_session.playSyllable(m_pronunciationList->syllableAt(row));
+}
+
+void MainWindow::addCorrectionCommand(QMenu* menu, std::size_t entry)
+{
+    menu->addSeparator();
+    QAction* correct = menu->addAction(tr("更正读音…"));
+    correct->setObjectName(QLatin1String(objectName::correctReadingAction));
+    // Queued: the dialog opens once the menu is gone.
+    connect(
+        correct, &QAction::triggered, this, [this, entry] { correctReading(entry); }, Qt::QueuedConnection);
+}
+
+void MainWindow::correctReading(std::size_t entry)
+{
+    const ConversionResult& conversion = m_session.conversion();
+    if (entry >= conversion.playListSize())
+        return;
+    const auto characterOf = [&conversion](std::size_t at) {
+        const char32_t character = conversion.pronunciation(conversion.firstPronunciation(at)).character;
+        return QString::fromUcs4(&character, 1);
+    };
+    // The word as cut; for a character cut alone, it and the one after it (or before it) in the
+    // text, the learner's likeliest word, which the dialog lets them change.
+    IndexRange word = conversion.wordAround(entry);
+    const auto adjacent = [&conversion, &characterOf](std::size_t at) {
+        return at + 1 < conversion.playListSize() &&
+               conversion.textPosition(at + 1) == conversion.textPosition(at) + characterOf(at).size();
+    };
+    if (word.second - word.first == 1) {
+        if (adjacent(entry))
+            word = {entry, entry + 2};
+        else if (entry > 0 && adjacent(entry - 1))
+            word = {entry - 1, entry + 1};
+        else
+            word = {entry, entry};
+    }
+    QString wordText;
+    QStringList wordSyllables;
+    for (std::size_t at = word.first; at < word.second; ++at) {
+        wordText += characterOf(at);
+        wordSyllables << m_session.spell(conversion.playedSyllable(at));
+    }
+    CorrectionDialog dialog(
+        wordText, wordSyllables.join(QLatin1Char(' ')), characterOf(entry),
+        m_session.spell(conversion.playedSyllable(entry)),
+        [this](const QString& corrected, const QString& typed) {
+            QStringList syllables;
+            for (const QString& written : typed.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                syllables << jyutpingOf(written);
+            try {
+                m_userReadings.correct(corrected, syllables);
+            } catch (const std::exception& error) {
+                return QString::fromStdString(error.what());
+            }
+            return QString();
+        },
+        this);
+    dialog.exec();
+}
+
+void MainWindow::onUserReadings()
+{
+    UserReadingsDialog dialog(m_userReadings, this);
+    dialog.exec();
 }
 
 void MainWindow::onPractice()

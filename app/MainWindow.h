@@ -8,6 +8,7 @@
 #include "PositionSettings.h"
 #include "ReadingSession.h"
 #include "ReadingSettings.h"
+#include "UserReadings.h"
 #include "ViewSettings.h"
 
 #include <QHash>
@@ -55,6 +56,8 @@ public:
     // What is read: the conversion on screen, what sounds of it, the speed and the romanisation.
     ReadingSession& session() { return m_session; }
     const InstallationSettings& installation() const { return m_installation.settings(); }
+    // The learner's corrected readings, which every conversion of the window reads.
+    UserReadings& userReadings() { return m_userReadings; }
     // The player that speaks for this window; by default the built-in bank through the sound server.
     void setPlayer(std::unique_ptr<SyllablePlayer> player);
     // A text of this many characters or more converts on a thread of its own while the window
@@ -86,6 +89,10 @@ public slots:
     // to, as read-all does.
     void onAnnotatedCtrlShiftClick(qsizetype position);
     void onPronunciationButton(int row);
+    // Asks how the character of a play list entry, or its word, should be read, and keeps the answer.
+    void correctReading(std::size_t entry);
+    // 功能 → 我的读音更正: the corrections listed, to undo, import and export.
+    void onUserReadings();
     void onAbout();    // shows an About window
     void onFeedback(); // mails the maker
     void onWebSite();  // opens the maker's web site
@@ -163,6 +170,9 @@ private:
     KeptText m_keptText;       // the upper box's text between runs, in the user's data folder
     quint64 m_keptChanges = 0; // the upper box's changes when its text was restored or last kept
 
+    // Adds the command that corrects the reading of a play list entry to a view's context menu.
+    void addCorrectionCommand(QMenu* menu, std::size_t entry);
+
     // The menu's commands; the tool bar's buttons carry the first two.
     QAction* m_convertAction = nullptr; // F2
     QAction* m_readAllAction = nullptr; // F5
@@ -175,6 +185,7 @@ private:
     QAction* m_readingViewAction = nullptr; // F8
     QAction* m_listeningDrillAction = nullptr;
     QAction* m_studyCardsAction = nullptr;
+    QAction* m_userReadingsAction = nullptr;
     QAction* m_normalSpeedAction = nullptr; // read-all at the reading pace
     QAction* m_slowSpeedAction = nullptr;   // read-all each syllable half as long again
     QToolBar* m_toolBar = nullptr;
@@ -195,6 +206,8 @@ private:
     int m_practiceRow = -1;
     // The reading view's window, made when first opened and kept, hidden, when closed.
     QPointer<ReadingWindow> m_readingWindow;
+
+    UserReadings m_userReadings; // read at the first conversion, so that start-up does not wait
 
     // How many changes the upper box had had when the large text converting now was taken.
     quint64 m_conversionChanges = 0;

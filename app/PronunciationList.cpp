@@ -1,5 +1,8 @@
 #include "PronunciationList.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+
 #include "Annotation.h"
 
 #include <QApplication>
@@ -155,6 +158,17 @@ void PronunciationListView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && index.isValid() &&
         visualRect(index).left() + PronunciationButtonDelegate::kButtonWidth > event->position().x())
         setPressedRow(index.row());
+}
+
+void PronunciationListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    if (!index.isValid())
+        return;
+    QMenu menu(this);
+    emit contextMenuOpening(&menu, index.row());
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
 }
 
 void PronunciationListView::mouseReleaseEvent(QMouseEvent* event)

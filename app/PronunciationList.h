@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QMenu;
+
 namespace voxlinga {
 
 // The readings of the last conversion as list rows; a book has hundreds of thousands,
@@ -79,11 +81,14 @@ public:
 
 signals:
     void buttonClicked(int row);
+    // The right button on a row: whoever listens adds its commands to the menu, which shows when it has any.
+    void contextMenuOpening(QMenu* menu, int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void setPressedRow(int row);

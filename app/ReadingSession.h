@@ -68,6 +68,8 @@ public:
     void stopFollowing();
     // The play list entry being heard, or -1.
     std::ptrdiff_t spokenEntry() const { return m_spokenEntry; }
+    // A view asks that the reading of an entry's character or word be corrected.
+    void requestCorrection(std::size_t entry) { emit correctionRequested(entry); }
 
 signals:
     void conversionChanged();
@@ -75,6 +77,7 @@ signals:
     void spokenEntryChanged(std::ptrdiff_t entry);
     // A request went to the player: something will sound.
     void soundRequested();
+    void correctionRequested(std::size_t entry);
 
 private:
     quint64 speak(const PlayList& playList, Pace pace);

@@ -1,6 +1,7 @@
 #include "ReadingView.h"
 
 #include "Fonts.h"
+#include "ObjectNames.h"
 #include "TextZoom.h"
 #include "ViewSettings.h"
 
@@ -496,6 +497,10 @@ void ReadingView::showReadingsMenu(std::size_t entry, QPoint globalPosition)
     QAction* fromHere = menu.addAction(tr("从这里朗读到最后"));
     connect(fromHere, &QAction::triggered, this,
             [this, entry] { m_session.readEntries(entry, m_reading->result().playListSize()); });
+    menu.addSeparator();
+    QAction* correct = menu.addAction(tr("更正读音…"));
+    correct->setObjectName(QLatin1String(objectName::correctReadingAction));
+    connect(correct, &QAction::triggered, this, [this, entry] { m_session.requestCorrection(entry); });
     menu.exec(globalPosition);
 }
 

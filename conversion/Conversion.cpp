@@ -4,6 +4,7 @@
 #include "Dictionary.h"
 #include "Gbk.h"
 #include "OutputVector.h"
+#include "ReadingCorrections.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -139,6 +140,7 @@ struct FoundCharacter {
     const QChar* at;                   // where it stands in the text
     std::uint32_t contextSyllable = 0; // its reading in context, into the part's syllables
     bool startsWord = true;            // the first character of its word, or one read alone
+    bool corrected = false;            // read as the learner corrected it: no rule changes it
 };
 
 // Every character of text that has readings, in text order. What code page 936 writes as
@@ -169,21 +171,56 @@ std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar
 
 // Cuts a run of adjacent characters into the most probable sequence of words and single
 // characters (each word scored by its corpus frequency, as established segmenters do)
-// and gives every character of the run its reading in context.
+// and gives every character of the run its reading in context. The learner's corrections come
+// first: a corrected word is cut out wherever it stands, and the dictionary's words cut the rest;
+// a corrected character standing alone after that takes its correction.
 class ContextReader {
 public:
-    ContextReader(const Words& words, CharacterCache& cache) : m_words(words), m_cache(cache), m_cutter(words) {}
+    ContextReader(const Words& words, const ReadingCorrections* corrections, CharacterCache& cache)
+        : m_words(words), m_corrections(corrections), m_cache(cache), m_cutter(words)
+    {
+    }
 
     void read(FoundCharacter* run, std::size_t length)
     {
         m_text.resize(length);
         for (std::size_t i = 0; i < length; ++i)
             m_text[i] = run[i].character->character;
-        // A character alone keeps its main reading.
-        for (const CutWord& cut : m_cutter.cut(m_text.data(), m_text.data() + length)) {
+        if (!m_corrections) {
+            readByWords(run, 0, length);
+            return;
+        }
+        std::size_t uncorrected = 0; // where the text after the last corrected word begins
+        for (std::size_t i = 0; i < length;) {
+            const ReadingCorrections::Match match =
+                m_corrections->longestWordAt(m_text.data() + i, m_text.data() + length);
+            if (match.length == 0) {
+                ++i;
+                continue;
+            }
+            readByWords(run, uncorrected, i);
+            for (std::size_t k = 0; k < match.length; ++k) {
+                run[i + k].contextSyllable = m_cache.syllableIndex((*match.syllables)[k]);
+                run[i + k].startsWord = k == 0;
+                run[i + k].corrected = true;
+            }
+            i += match.length;
+            uncorrected = i;
+        }
+        readByWords(run, uncorrected, length);
+    }
+
+private:
+    // Characters [from, to) of the run, as the dictionary's words cut them.
+    void readByWords(FoundCharacter* run, std::size_t from, std::size_t to)
+    {
+        std::size_t alone = from; // the first character not yet passed that may stand alone
+        for (const CutWord& cut : m_cutter.cut(m_text.data() + from, m_text.data() + to)) {
+            for (; alone < from + cut.start; ++alone)
+                readAlone(run[alone]);
             const std::uint32_t* positions = m_words.readingPositions(cut.word);
             for (std::size_t k = 0; k < cut.size; ++k) {
-                FoundCharacter& found = run[cut.start + k];
+                FoundCharacter& found = run[from + cut.start + k];
                 // kNotAReading is past every character's readings, as is any position a
                 // damaged compiled dictionary could hold.
                 found.contextSyllable = positions[k] < found.character->syllables.size()
@@ -191,28 +228,45 @@ public:
                                             : m_cache.syllableIndex(m_words.syllable(cut.word, k));
                 found.startsWord = k == 0;
             }
+            alone = from + cut.start + cut.size;
         }
+        for (; alone < to; ++alone)
+            readAlone(run[alone]);
     }
 
-private:
+    // A character alone keeps its main reading, unless the learner corrected it.
+    void readAlone(FoundCharacter& found)
+    {
+        if (m_corrections)
+            if (const std::string* syllable = m_corrections->alone(found.character->character)) {
+                found.contextSyllable = m_cache.syllableIndex(*syllable);
+                found.corrected = true;
+            }
+    }
+
     const Words& m_words;
+    const ReadingCorrections* m_corrections; // none: the dictionary's words alone
     CharacterCache& m_cache;
     WordCutter m_cutter;
     std::vector<char32_t> m_text;
 };
 
-void readInContext(std::vector<FoundCharacter>& found, const Words& words, CharacterCache& cache)
+void readInContext(std::vector<FoundCharacter>& found, const Words& words, const ReadingCorrections* corrections,
+                   CharacterCache& cache)
 {
     for (FoundCharacter& f : found)
         f.contextSyllable = f.character->syllables.front();
-    if (words.empty())
+    if (corrections && corrections->empty())
+        corrections = nullptr;
+    if (words.empty() && !corrections)
         return;
-    ContextReader reader(words, cache);
+    ContextReader reader(words, corrections, cache);
     for (std::size_t start = 0; start < found.size();) {
         std::size_t end = start + 1;
         while (end < found.size() && found[end].followsPrevious)
             ++end;
-        if (end - start > 1)
+        // A character alone in its run needs no cut, only its correction if any.
+        if (end - start > 1 || corrections)
             reader.read(found.data() + start, end - start);
         start = end;
     }
@@ -247,7 +301,7 @@ void readByTheGrammar(std::vector<FoundCharacter>& found, const QChar* textOrigi
     for (std::size_t i = 0; i < found.size(); ++i) {
         FoundCharacter& f = found[i];
         const bool inAWord = !f.startsWord || (i + 1 < found.size() && !found[i + 1].startsWord);
-        if (inAWord)
+        if (inAWord || f.corrected)
             continue;
         for (const MeasureReading& rule : kMeasureReadings) {
             if (rule.character != f.character->character || !followsANumeral(found, i, textOrigin))
@@ -358,12 +412,12 @@ struct TextPart {
     {
     }
 
-    void read(const Words& words, const SyllableWriting& writing)
+    void read(const Words& words, const ReadingCorrections* corrections, const SyllableWriting& writing)
     {
         cache.setWords(words);
         cache.setWriting(writing);
         found = findCharacters(textBegin, textEnd, cache);
-        readInContext(found, words, cache);
+        readInContext(found, words, corrections, cache);
         readByTheGrammar(found, textOrigin, cache);
         for (const FoundCharacter& f : found) {
             pronunciationCount += f.character->syllables.size();
@@ -660,7 +714,7 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
 }
 
 ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts,
-                          const SyllableWriting& writing)
+                          const SyllableWriting& writing, const ReadingCorrections* corrections)
 {
     if (parts == 0) {
         // Large enough parts that a thread pays for itself; the user's cores, a few at most.
@@ -674,7 +728,7 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
     for (const auto& [first, last] : splitAtSingleBytes(text, parts))
         textParts.push_back(std::make_unique<TextPart>(text.constData(), first, last, dictionary));
 
-    forEachPart(textParts, [&words, &writing](TextPart& part) { part.read(words, writing); });
+    forEachPart(textParts, [&words, &writing, corrections](TextPart& part) { part.read(words, corrections, writing); });
 
     // The parts' places in the result, and their syllables numbered as the result's.
     ConvertedText result;

@@ -12,6 +12,7 @@
 namespace voxlinga {
 
 class Dictionary;
+class ReadingCorrections;
 class Words;
 
 // One reading found in the text: one entry of the pronunciation list. No member
@@ -134,9 +135,11 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
 
 // How the annotated text writes a syllable, for a learner who reads another romanisation; the
 // result's syllables, its play list and annotationOf stay as the dictionary writes them, and
-// the annotations' spans are those of the annotated text as written.
+// the annotations' spans are those of the annotated text as written. The learner's corrections,
+// when given, win over the words: a corrected word wherever it stands, a corrected character
+// wherever it stands alone.
 using SyllableWriting = std::function<QString(const QString& syllable)>;
 ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts,
-                          const SyllableWriting& writing);
+                          const SyllableWriting& writing, const ReadingCorrections* corrections = nullptr);
 
 } // namespace voxlinga

@@ -44,6 +44,20 @@ inline constexpr char listPanel[] = "Panel2";
 inline constexpr char listHeader[] = "Panel3";
 inline constexpr char pronunciationList[] = "ScrollBox1";
 inline constexpr char statusBar[] = "StatusBar1";
+// Correcting readings: the context menus' command, the 功能 menu's list, and their dialogs.
+inline constexpr char correctReadingAction[] = "CorrectReading";
+inline constexpr char userReadingsAction[] = "NUserReadings";
+inline constexpr char correctionDialog[] = "CorrectionDialog";
+inline constexpr char correctionWordChoice[] = "CorrectionWordChoice";
+inline constexpr char correctionWord[] = "CorrectionWord";
+inline constexpr char correctionCharacterChoice[] = "CorrectionCharacter";
+inline constexpr char correctionSyllables[] = "CorrectionSyllables";
+inline constexpr char correctionProblem[] = "CorrectionProblem";
+inline constexpr char userReadingsDialog[] = "UserReadingsDialog";
+inline constexpr char userReadingsTable[] = "UserReadingsTable";
+inline constexpr char undoCorrectionButton[] = "UndoCorrection";
+inline constexpr char importCorrectionsButton[] = "ImportCorrections";
+inline constexpr char exportCorrectionsButton[] = "ExportCorrections";
 
 // The reading view's window.
 inline constexpr char readingWindow[] = "FormReadingView";

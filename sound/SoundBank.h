@@ -25,6 +25,8 @@ public:
     // A Jyutping syllable with its tone digit, in any case: only such names can be found.
     static bool isSyllableName(const QString& name);
 
+    // True when the bank holds a recording named `name` (in any case), whether or not it plays.
+    bool holds(const QString& name) const { return isSyllableName(name) && m_paths.contains(name.toUpper()); }
     // The recording of `name`; nothing when the bank holds no such syllable or
     // its file cannot be played.
     std::optional<Recording> find(const QString& name) const;

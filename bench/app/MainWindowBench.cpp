@@ -108,12 +108,45 @@ void compileDictionary()
 // in a folder of the benchmark's own: with `firstStart`, an empty one each round (the first
 // start after an installation or an update of the dictionary), otherwise one kept across
 // the rounds and made before them (every later start).
-void startupNextToBareWindow(benchmark::State& state, bool firstStart)
+// The learner's corrected readings, as many lines as given: words of the dictionary's source
+// (dictionary/data/cy.tsv), each with its syllables, spread over the whole table.
+bool writeCorrections(const QString& path, int lines)
+{
+    QFile source(QStringLiteral(VOXLINGA_WORD_SOURCE));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> words = source.readAll().split('\n');
+    QByteArray text;
+    const qsizetype step = std::max<qsizetype>(1, words.size() / lines);
+    for (qsizetype at = 0, written = 0; at < words.size() && written < lines; at += step) {
+        const QList<QByteArray> fields = words[at].split('\t');
+        if (fields.size() < 2)
+            continue;
+        text += fields[0] + '\t' + fields[1] + '\n';
+        ++written;
+    }
+    QFile corrections(path);
+    return corrections.open(QIODevice::WriteOnly) && corrections.write(text) == text.size();
+}
+
+// With `correctionLines`, the user's data folder is one of the benchmark's own, holding a
+// corrections file of that many lines.
+void startupNextToBareWindow(benchmark::State& state, bool firstStart, int correctionLines = 0)
 {
     std::vector<double> bare;
     std::vector<double> voxlinga;
     std::optional<QTemporaryDir> cache;
     const QByteArray userCache = qgetenv("XDG_CACHE_HOME");
+    const QByteArray userData = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir data;
+    if (correctionLines > 0) {
+        if (!QDir(data.path()).mkpath(QStringLiteral("Voxlinga")) ||
+            !writeCorrections(data.filePath(QStringLiteral("Voxlinga/readings.tsv")), correctionLines)) {
+            state.SkipWithError("the corrections file could not be written");
+            return;
+        }
+        setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
+    }
     for (auto _ : state) {
         const bool newCache = firstStart || !cache;
         if (newCache)
@@ -131,10 +164,12 @@ void startupNextToBareWindow(benchmark::State& state, bool firstStart)
         voxlinga.push_back(*ownSeconds);
         state.SetIterationTime(*ownSeconds);
     }
-    if (userCache.isNull())
-        unsetenv("XDG_CACHE_HOME");
-    else
-        setenv("XDG_CACHE_HOME", userCache.constData(), 1);
+    for (const auto& [name, value] : {std::pair{"XDG_CACHE_HOME", userCache}, std::pair{"XDG_DATA_HOME", userData}}) {
+        if (value.isNull())
+            unsetenv(name);
+        else
+            setenv(name, value.constData(), 1);
+    }
     state.counters["bare_median_ms"] = 1000 * median(bare);
     state.counters["voxlinga_median_ms"] = 1000 * median(voxlinga);
     state.counters["ratio"] = median(voxlinga) / median(bare);
@@ -151,6 +186,13 @@ void BM_FirstStartupNextToBareWindow(benchmark::State& state)
     startupNextToBareWindow(state, true);
 }
 BENCHMARK(BM_FirstStartupNextToBareWindow)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
+
+// Every later start with 10,000 corrected readings in the user's data folder.
+void BM_StartupWithCorrectionsNextToBareWindow(benchmark::State& state)
+{
+    startupNextToBareWindow(state, false, 10'000);
+}
+BENCHMARK(BM_StartupWithCorrectionsNextToBareWindow)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 
 void BM_ConvertAndShowBook(benchmark::State& state)
 {

@@ -37,6 +37,33 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::CorrectionDialog</name>
+    <message>
+        <source>更正读音</source>
+        <translation>Correct the reading</translation>
+    </message>
+    <message>
+        <source>这个词，无论出现在哪里：</source>
+        <translation>This word, wherever it stands:</translation>
+    </message>
+    <message>
+        <source>“%1”这个字，单独出现时</source>
+        <translation>The character “%1”, where it stands alone</translation>
+    </message>
+    <message>
+        <source>读音（每字一个音节，以空格分开）：</source>
+        <translation>Reading (one syllable per character, separated by spaces):</translation>
+    </message>
+    <message>
+        <source>更正</source>
+        <translation>Correct</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::LanguageMenu</name>
     <message>
         <source>界面语言</source>
@@ -245,6 +272,14 @@
         <source>导出 Anki 学习卡片…</source>
         <translation>Export Anki study cards…</translation>
     </message>
+    <message>
+        <source>我的读音更正…</source>
+        <translation>My corrected readings…</translation>
+    </message>
+    <message>
+        <source>更正读音…</source>
+        <translation>Correct the reading…</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::MakerLinks</name>
@@ -377,6 +412,10 @@
     <message>
         <source>从这里朗读到最后</source>
         <translation>Read aloud from here to the end</translation>
+    </message>
+    <message>
+        <source>更正读音…</source>
+        <translation>Correct the reading…</translation>
     </message>
 </context>
 <context>
@@ -529,6 +568,114 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::UserReadings</name>
+    <message>
+        <source>应为字词、制表符和读音，或再加制表符和频率</source>
+        <translation>expected a word, a tab and its syllables, optionally a tab and a frequency</translation>
+    </message>
+    <message>
+        <source>“%1”不是频率（整数）</source>
+        <translation>“%1” is not a frequency (a whole number)</translation>
+    </message>
+    <message>
+        <source>字词是空的，或不是 UTF-8</source>
+        <translation>the word is empty or not UTF-8</translation>
+    </message>
+    <message>
+        <source>“%1”需要每字一个音节，以空格分开</source>
+        <translation>“%1” needs one syllable per character, separated by spaces</translation>
+    </message>
+    <message>
+        <source>“%1”不是带声调的粤拼音节</source>
+        <translation>“%1” is not a Jyutping syllable with its tone</translation>
+    </message>
+    <message>
+        <source>读音更正文件第 %1 行有误，已跳过</source>
+        <translation>The corrected readings file has errors on line %1, which are skipped</translation>
+    </message>
+    <message>
+        <source>“%1”有 %2 个字，需要同样多个音节，以空格分开。</source>
+        <translation>“%1” has %2 characters and needs as many syllables, separated by spaces.</translation>
+    </message>
+    <message>
+        <source>音库里没有“%1”这个音节，不能用它更正读音。</source>
+        <translation>The sound bank has no syllable “%1”: a reading cannot be corrected to it.</translation>
+    </message>
+    <message>
+        <source>没有文件 %1。</source>
+        <translation>There is no file %1.</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>“%1”：音库里没有“%2”这个音节</source>
+        <translation>“%1”: the sound bank has no syllable “%2”</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>读音更正无法保存：%1</source>
+        <translation>The corrected readings cannot be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::UserReadingsDialog</name>
+    <message>
+        <source>我的读音更正</source>
+        <translation>My corrected readings</translation>
+    </message>
+    <message>
+        <source>字词</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>读音</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>撤销所选更正</source>
+        <translation>Undo the chosen corrections</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>导入读音更正</source>
+        <translation>Import corrected readings</translation>
+    </message>
+    <message>
+        <source>读音更正 (*.tsv)</source>
+        <translation>Corrected readings (*.tsv)</translation>
+    </message>
+    <message>
+        <source>导出读音更正</source>
+        <translation>Export corrected readings</translation>
+    </message>
+    <message>
+        <source>以下各行没有导入：
+%1</source>
+        <translation>These lines were not imported:
+%1</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,33 @@
     </message>
 </context>
 <context>
+    <name>voxlinga::CorrectionDialog</name>
+    <message>
+        <source>更正读音</source>
+        <translation>更正讀音</translation>
+    </message>
+    <message>
+        <source>这个词，无论出现在哪里：</source>
+        <translation>這個詞，無論出現在哪裡：</translation>
+    </message>
+    <message>
+        <source>“%1”这个字，单独出现时</source>
+        <translation>「%1」這個字，單獨出現時</translation>
+    </message>
+    <message>
+        <source>读音（每字一个音节，以空格分开）：</source>
+        <translation>讀音（每字一個音節，以空格分開）：</translation>
+    </message>
+    <message>
+        <source>更正</source>
+        <translation>更正</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>voxlinga::LanguageMenu</name>
     <message>
         <source>界面语言</source>
@@ -245,6 +272,14 @@
         <source>导出 Anki 学习卡片…</source>
         <translation>匯出 Anki 學習卡片…</translation>
     </message>
+    <message>
+        <source>我的读音更正…</source>
+        <translation>我的讀音更正…</translation>
+    </message>
+    <message>
+        <source>更正读音…</source>
+        <translation>更正讀音…</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::MakerLinks</name>
@@ -377,6 +412,10 @@
     <message>
         <source>从这里朗读到最后</source>
         <translation>從這裡朗讀到最後</translation>
+    </message>
+    <message>
+        <source>更正读音…</source>
+        <translation>更正讀音…</translation>
     </message>
 </context>
 <context>
@@ -529,6 +568,114 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::UserReadings</name>
+    <message>
+        <source>应为字词、制表符和读音，或再加制表符和频率</source>
+        <translation>應為字詞、定位字元和讀音，或再加定位字元和頻率</translation>
+    </message>
+    <message>
+        <source>“%1”不是频率（整数）</source>
+        <translation>「%1」不是頻率（整數）</translation>
+    </message>
+    <message>
+        <source>字词是空的，或不是 UTF-8</source>
+        <translation>字詞是空的，或不是 UTF-8</translation>
+    </message>
+    <message>
+        <source>“%1”需要每字一个音节，以空格分开</source>
+        <translation>「%1」需要每字一個音節，以空格分開</translation>
+    </message>
+    <message>
+        <source>“%1”不是带声调的粤拼音节</source>
+        <translation>「%1」不是帶聲調的粵拼音節</translation>
+    </message>
+    <message>
+        <source>读音更正文件第 %1 行有误，已跳过</source>
+        <translation>讀音更正檔案第 %1 行有誤，已略過</translation>
+    </message>
+    <message>
+        <source>“%1”有 %2 个字，需要同样多个音节，以空格分开。</source>
+        <translation>「%1」有 %2 個字，需要同樣多個音節，以空格分開。</translation>
+    </message>
+    <message>
+        <source>音库里没有“%1”这个音节，不能用它更正读音。</source>
+        <translation>音庫裡沒有「%1」這個音節，不能用它更正讀音。</translation>
+    </message>
+    <message>
+        <source>没有文件 %1。</source>
+        <translation>沒有檔案 %1。</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>無法讀取 %1：%2</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>“%1”：音库里没有“%2”这个音节</source>
+        <translation>「%1」：音庫裡沒有「%2」這個音節</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>無法寫入 %1：%2</translation>
+    </message>
+    <message>
+        <source>读音更正无法保存：%1</source>
+        <translation>讀音更正無法儲存：%1</translation>
+    </message>
+</context>
+<context>
+    <name>voxlinga::UserReadingsDialog</name>
+    <message>
+        <source>我的读音更正</source>
+        <translation>我的讀音更正</translation>
+    </message>
+    <message>
+        <source>字词</source>
+        <translation>字詞</translation>
+    </message>
+    <message>
+        <source>读音</source>
+        <translation>讀音</translation>
+    </message>
+    <message>
+        <source>撤销所选更正</source>
+        <translation>撤銷所選更正</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>匯入…</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>匯出…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>导入读音更正</source>
+        <translation>匯入讀音更正</translation>
+    </message>
+    <message>
+        <source>读音更正 (*.tsv)</source>
+        <translation>讀音更正 (*.tsv)</translation>
+    </message>
+    <message>
+        <source>导出读音更正</source>
+        <translation>匯出讀音更正</translation>
+    </message>
+    <message>
+        <source>以下各行没有导入：
+%1</source>
+        <translation>以下各行沒有匯入：
+%1</translation>
     </message>
 </context>
 <context>

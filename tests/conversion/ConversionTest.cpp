@@ -1,6 +1,7 @@
 #include "Conversion.h"
 #include "Annotation.h"
 #include "Dictionary.h"
+#include "ReadingCorrections.h"
 #include "Words.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,60 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\xF0\xA1\x83\x89銀行\xF0\xA1\x83\x89",
                                   {"gaa3", "ngan4", "hong4", "gaa3"}}),
     [](const ::testing::TestParamInfo<ContextCase>& testCase) { return std::string(testCase.param.name); });
+
+// The learner's corrections over the words of contextWords(): 銀行 has a word, 行人 another.
+struct CorrectedCase {
+    const char* name;
+    const char* corrections; // the file's text
+    const char* input;
+    QStringList playList;
+};
+
+void PrintTo(const CorrectedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CorrectedReadings : public ::testing::TestWithParam<CorrectedCase> {};
+
+TEST_P(CorrectedReadings, WinOverTheWordsWhereTheyApply)
+{
+    const CorrectedCase& c = GetParam();
+    const Dictionary dictionary = contextDictionary();
+    const Words words = contextWords(dictionary);
+    const ReadingCorrections corrections = ReadingCorrections::parse(c.corrections);
+    ASSERT_TRUE(corrections.badLines().empty());
+    const ConvertedText converted = convertText(QString::fromUtf8(c.input), dictionary, words, 1, {}, &corrections);
+    EXPECT_EQ(converted.result->playListNames(), c.playList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cut, CorrectedReadings,
+    ::testing::Values(
+        CorrectedCase{"CorrectedWordWins", "銀行\tngan4 haang4\n", "我去銀行", {"ngo5", "heoi3", "ngan4", "haang4"}},
+        CorrectedCase{
+            "CorrectedWordBeatsAWordItOverlaps", "銀行\tngan4 haang4\n", "銀行人", {"ngan4", "haang4", "jan4"}},
+        CorrectedCase{"WordNotInTheDictionary", "我去\tngo5 heoi2\n", "我去", {"ngo5", "heoi2"}},
+        CorrectedCase{"CharacterAlone", "行\thaang4\n", "我行", {"ngo5", "haang4"}},
+        CorrectedCase{"CharacterAloneOverAGrammarRule", "行\thaang4\n", "3行", {"haang4"}},
+        CorrectedCase{"CharacterAloneInARunOfOne", "行\thaang4\n", "行，行", {"haang4", "haang4"}},
+        CorrectedCase{"CharacterNotInsideADictionaryWord", "行\thaang4\n", "銀行", {"ngan4", "hong4"}},
+        CorrectedCase{
+            "CharacterInsideACorrectedWord", "行\thaang4\n銀行\tngan4 hang4\n", "銀行行", {"ngan4", "hang4", "haang4"}},
+        CorrectedCase{"LongestCorrectedWordWins",
+                      "銀行\tngan4 haang4\n銀行人\tngan4 hong4 jan2\n",
+                      "銀行人",
+                      {"ngan4", "hong4", "jan2"}},
+        CorrectedCase{"NoneChangeNothing", "", "銀行人去", {"ngan4", "hong4", "jan4", "heoi3"}}),
+    [](const ::testing::TestParamInfo<CorrectedCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(CorrectedReadings, AreUsedWithoutTheWordsToo)
+{
+    const Dictionary dictionary = contextDictionary();
+    const ReadingCorrections corrections = ReadingCorrections::parse("行\thaang4\n銀行\tngan4 hong4\n");
+    const ConvertedText converted = convertText(QStringLiteral("行銀行"), dictionary, Words(), 1, {}, &corrections);
+    EXPECT_EQ(converted.result->playListNames(), QStringList({"haang4", "ngan4", "hong4"}));
+}
 
 TEST(ReadingInContext, MarksTheButtonOfTheReadingSpokenAndKeepsEveryReadingInStoreOrder)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace voxlinga::test {
@@ -117,6 +119,52 @@ TEST(Tool, AnnotateRunsTheWindowsConversion)
               "\xe8\xa1\x8c(hang4)\xe8\xa1\x8c(hong4)\xe5\xad\x97(zi6)\xe8\xa1\x8c(hang4)\xe8\xa1\x8c(hong4)\n");
 }
 
+TEST(Tool, AnnotateReadsTheLearnersCorrections)
+{
+    TempDir dir;
+    const auto mdb = dir.path("fixture.mdb");
+    writeDictionaryFile(mdb, {{"\xe8\xa1\x8c", "hang4"}, {"\xe8\xa1\x8c", "hong4"}, {"\xe5\xad\x97", "zi6"}}, "739");
+    writeText(dir.path("input.txt"), "\xe8\xa1\x8c\xe5\xad\x97");
+    // 行 alone read hong4; the second line is no correction.
+    writeText(dir.path("mine.tsv"), "\xe8\xa1\x8c\thong4\n\xe5\xad\x97\tzi6 zi6\n");
+    ASSERT_EQ(::mkdir(dir.path("Voxlinga").c_str(), 0700), 0);
+    writeText(dir.path("Voxlinga/readings.tsv"), "\xe5\xad\x97\tzi2\n");
+    const std::string annotate = tool("annotate --read-all --password 739 --dict " + shellQuote(mdb));
+    const std::string input = " < " + shellQuote(dir.path("input.txt"));
+    const std::string dataHome = "XDG_DATA_HOME=" + shellQuote(dir.path(""));
+    struct Case {
+        const char* name;
+        std::string command;
+        int status;
+        std::string out;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {"the file named",
+         "(" + dataHome + " " + annotate + " --user-readings " + shellQuote(dir.path("mine.tsv")) + input + ")", 0,
+         "\xe8\xa1\x8c\thong4\n\xe5\xad\x97\tzi6\n", "mine.tsv:2: "},
+        {"the window's file", "(" + dataHome + " " + annotate + input + ")", 0,
+         "\xe8\xa1\x8c\thang4\n\xe5\xad\x97\tzi2\n", ""},
+        {"no file yet", "(XDG_DATA_HOME=" + shellQuote(dir.path("none")) + " " + annotate + input + ")", 0,
+         "\xe8\xa1\x8c\thang4\n\xe5\xad\x97\tzi6\n", ""},
+        {"a file named that is not there",
+         "(" + annotate + " --user-readings " + shellQuote(dir.path("gone.tsv")) + input + ")", 2, "", "cannot open"},
+        {"no file after the option", "(" + annotate + " --user-readings" + input + ")", 2, "", "needs a file"},
+    };
+    for (const Case& c : cases) {
+        const auto result = run(c.command);
+        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.name;
+        EXPECT_NE(result.err.find(c.errorPart), std::string::npos) << c.name << ": " << result.err;
+    }
+    // export reads them as annotate does: 行 under its corrected reading.
+    const auto page = run("(" + tool("export --format html --password 739 --dict " + shellQuote(mdb)) +
+                          " --user-readings " + shellQuote(dir.path("mine.tsv")) + input + ")");
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_NE(page.out.find("hong4"), std::string::npos);
+    EXPECT_EQ(page.out.find("hang4"), std::string::npos);
+}
+
 // The tool looks for the reader helper in its own folder: a copy of it with the helper
 // beside it reads; a copy without it fails and names the helper it missed.
 TEST(Tool, ReadsThroughTheHelperInItsOwnFolder)
@@ -206,9 +254,10 @@ TEST_P(ToolBadUse, ExitsWithStatus2AndOneLine)
 const std::string kUsage =
     "usage: voxlinga-dict build [--password P] SOURCE.tsv... OUT.mdb | voxlinga-dict dump "
     "[--password P] FILE.mdb | voxlinga-dict check [--password P] FILE.mdb | voxlinga-dict "
-    "annotate [--password P] [--dict FILE.mdb] [--no-cache] [--annotated | --read-all] [FILE...] | "
+    "annotate [--password P] [--dict FILE.mdb] [--no-cache] [--user-readings FILE] [--annotated | --read-all] "
+    "[FILE...] | "
     "voxlinga-dict export [--password P] --format html|pdf|anki [--romanisation SYSTEM] "
-    "[--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT | "
+    "[--no-colours] [--dict FILE.mdb] [--no-cache] [--user-readings FILE] [-o FILE] < TEXT | "
     "voxlinga-dict tone [--reference REF.wav]... FILE.wav... | voxlinga-dict romanise --to SYSTEM [TEXT...]";
 
 INSTANTIATE_TEST_SUITE_P(

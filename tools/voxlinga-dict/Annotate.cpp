@@ -44,10 +44,10 @@ std::string readInputs(const std::vector<std::string>& files, bool& allRead)
 }
 
 void annotate(const std::string& input, BlockOutput& out, const Dictionary& dictionary, const Words& words,
-              AnnotateOutput output)
+              const ReadingCorrections& corrections, AnnotateOutput output)
 {
-    const ConvertedText converted =
-        convertText(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())), dictionary, words);
+    const ConvertedText converted = convertText(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())),
+                                                dictionary, words, 0, {}, &corrections);
     if (output == AnnotateOutput::AnnotatedText) {
         out.write(converted.annotatedText.toStdString());
         out.write("\n");

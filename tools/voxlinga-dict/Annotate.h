@@ -7,6 +7,7 @@ namespace voxlinga {
 
 class BlockOutput;
 class Dictionary;
+class ReadingCorrections;
 class Words;
 
 // What annotate prints for every character found, in input order.
@@ -21,8 +22,8 @@ enum class AnnotateOutput {
 // reason and the others are read all the same; allRead tells whether every one was.
 std::string readInputs(const std::vector<std::string>& files, bool& allRead);
 
-// Converts UTF-8 text the way the window does.
+// Converts UTF-8 text the way the window does, the learner's corrections winning over the words.
 void annotate(const std::string& input, BlockOutput& out, const Dictionary& dictionary, const Words& words,
-              AnnotateOutput output);
+              const ReadingCorrections& corrections, AnnotateOutput output);
 
 } // namespace voxlinga

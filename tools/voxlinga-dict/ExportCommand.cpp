@@ -40,10 +40,11 @@ void ensureFonts()
 } // namespace
 
 std::string exportReading(const std::string& text, const Dictionary& dictionary, const Words& words,
-                          ExportFormat format, std::optional<Romanisation> romanisation, bool toneColours)
+                          ExportFormat format, std::optional<Romanisation> romanisation, bool toneColours,
+                          const ReadingCorrections* corrections)
 {
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    const ReadingText reading(input, convertText(input, dictionary, words).result);
+    const ReadingText reading(input, convertText(input, dictionary, words, 0, {}, corrections).result);
     const Spelling spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
     const QString title = input.simplified().left(24);
     if (format == ExportFormat::Html) {

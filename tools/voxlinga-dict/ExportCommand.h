@@ -8,14 +8,17 @@ namespace voxlinga {
 class Dictionary;
 class Words;
 enum class Romanisation;
+class ReadingCorrections;
 
 enum class ExportFormat { Html, Pdf, Anki };
 
 // The text (UTF-8) as the reading view shows it: each character under its reading in
 // context, as one HTML page or a PDF document; the syllables in `romanisation` (Jyutping
-// when none), the tones in colour unless `toneColours` is false.
+// when none), the tones in colour unless `toneColours` is false; the learner's corrections, when
+// given, win over the words.
 std::string exportReading(const std::string& text, const Dictionary& dictionary, const Words& words,
-                          ExportFormat format, std::optional<Romanisation> romanisation, bool toneColours);
+                          ExportFormat format, std::optional<Romanisation> romanisation, bool toneColours,
+                          const ReadingCorrections* corrections = nullptr);
 
 // The text's words as an Anki package at `outputFile` (cards/AnkiPackage.h): one note per word,
 // the reading in `romanisation` (Jyutping when none), the word's sound from the built-in bank.

@@ -11,12 +11,14 @@
 #include "JetHeader.h"
 #include "Jyutping.h"
 #include "ProgramFolder.h"
+#include "ReadingCorrections.h"
 #include "Romanisation.h"
 #include "RomaniseCommand.h"
 #include "SystemCalls.h"
 #include "TextCodec.h"
 #include "ToneCommand.h"
 #include "UserFolders.h"
+#include "UserReadingsFile.h"
 #include "Words.h"
 
 #include <QFile>
@@ -55,6 +57,7 @@ struct Invocation {
     std::vector<std::string> arguments; // after the subcommand's name
     std::optional<std::string> password;
     std::optional<std::string> dictionaryFile;        // annotate: --dict FILE.mdb
+    std::optional<std::string> userReadingsFile;      // annotate: --user-readings FILE
     std::optional<std::string> outputFile;            // build: --output OUT.mdb
     AnnotateOutput output = AnnotateOutput::Readings; // annotate: --annotated, --read-all
     std::optional<ExportFormat> exportFormat;         // export: --format html|pdf|anki
@@ -283,6 +286,21 @@ std::string dictionaryBesideTool()
     return besideProgram("tongue.mdb");
 }
 
+// The corrections of --user-readings FILE, or the window's own file; a bad line is named on
+// standard error and skipped, the others used.
+ReadingCorrections userReadings(const Invocation& call)
+{
+    const std::string path = call.userReadingsFile.value_or(QFile::encodeName(userReadingsFilePath()).toStdString());
+    // A file named on the command line must be there; the window's own may not be yet.
+    struct stat status {};
+    if (call.userReadingsFile && ::stat(path.c_str(), &status) != 0)
+        throw UsageError("cannot open " + path + ": " + std::strerror(errno));
+    const ReadingCorrections corrections = ReadingCorrections::readFile(path);
+    for (const ReadingCorrections::BadLine& bad : corrections.badLines())
+        std::cerr << "voxlinga-dict: " << path << ":" << bad.number << ": " << bad.reason << "; the line is skipped\n";
+    return corrections;
+}
+
 // The characters and words of the dictionary the call names, through its compiled form in the
 // user's cache unless --no-cache; words that cannot be loaded fail the call, as they would
 // leave each character read alone without a word.
@@ -304,7 +322,8 @@ int annotateText(const Invocation& call)
     bool allRead = true;
     const std::string input = readInputs(call.arguments, allRead);
     BlockOutput out(STDOUT_FILENO);
-    annotate(input, out, loaded.dictionary, loaded.words, call.output);
+    const ReadingCorrections corrections = userReadings(call);
+    annotate(input, out, loaded.dictionary, loaded.words, corrections, call.output);
     out.flush();
     return allRead ? 0 : kExitFailure;
 }
@@ -321,8 +340,9 @@ int exportText(const Invocation& call)
         exportStudyCards(input, loaded.dictionary, loaded.words, call.romanisation, *call.outputFile);
         return 0;
     }
-    const std::string document =
-        exportReading(input, loaded.dictionary, loaded.words, *call.exportFormat, call.romanisation, call.toneColours);
+    const ReadingCorrections corrections = userReadings(call);
+    const std::string document = exportReading(input, loaded.dictionary, loaded.words, *call.exportFormat,
+                                               call.romanisation, call.toneColours, &corrections);
     if (call.outputFile)
         replaceFile(*call.outputFile, document); // whole or not at all
     else
@@ -345,10 +365,12 @@ const Subcommand kSubcommands[] = {
     {"build", "SOURCE.tsv... OUT.mdb", 2, build},
     {"dump", "FILE.mdb", 1, dump},
     {"check", "FILE.mdb", 1, check},
-    {"annotate", "[--dict FILE.mdb] [--no-cache] [--annotated | --read-all] [FILE...]", kAnyNumber, annotateText},
+    {"annotate", "[--dict FILE.mdb] [--no-cache] [--user-readings FILE] [--annotated | --read-all] [FILE...]",
+     kAnyNumber, annotateText},
     {"export",
-     "--format html|pdf|anki [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--no-cache] [-o FILE] < TEXT", 0,
-     exportText},
+     "--format html|pdf|anki [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--no-cache] [--user-readings "
+     "FILE] [-o FILE] < TEXT",
+     0, exportText},
 };
 
 // One command's usage line, as its help and its bad usage show it.
@@ -492,6 +514,10 @@ int run(int argc, char** argv)
             if (i + 1 >= argc)
                 throw UsageError(arg + " needs a file");
             call.outputFile = argv[++i];
+        } else if (arg == "--user-readings" && (command->run == annotateText || command->run == exportText)) {
+            if (i + 1 >= argc)
+                throw UsageError("--user-readings needs a file");
+            call.userReadingsFile = argv[++i];
         } else if (arg == "--annotated" && command->run == annotateText) {
             call.output = AnnotateOutput::AnnotatedText;
         } else if (arg == "--read-all" && command->run == annotateText) {
