@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace voxlinga::tone {
@@ -73,6 +74,92 @@ constexpr double kMaxDropDb = 30;
 constexpr int kBridgedFrames = 6;
 // Semitones the pitch may move between two voiced frames 5 ms apart.
 constexpr double kMaxLeap = 2.5;
+
+// Frames of a syllable [begin, end).
+struct Stretch {
+    size_t begin = 0;
+    size_t end = 0;
+
+    size_t frames() const { return end - begin; }
+};
+
+// A dip in loudness this much below the lower of the loudest frames on either side parts two
+// syllables whose voicing runs on (a nasal or a glide between their vowels).
+constexpr double kSyllableDipDb = 8;
+// The loudness of a frame is averaged over this many frames either side before dips are looked for.
+constexpr int kLoudnessHalfWidth = 3;
+
+size_t minSyllableFrames(const PitchTrack& track)
+{
+    return size_t(std::ceil(kMinVoicedSeconds / track.hopSeconds));
+}
+
+// Runs of voiced frames, breaks of up to kBridgedFrames bridged, at least kMinVoicedSeconds long.
+std::vector<Stretch> voicedStretches(const PitchTrack& track)
+{
+    std::vector<Stretch> stretches;
+    std::optional<Stretch> open;
+    for (size_t frame = 0; frame < track.hz.size(); ++frame) {
+        if (track.hz[frame] <= 0)
+            continue;
+        if (open && frame - open->end <= size_t(kBridgedFrames)) {
+            open->end = frame + 1;
+            continue;
+        }
+        if (open && open->frames() >= minSyllableFrames(track))
+            stretches.push_back(*open);
+        open = Stretch{frame, frame + 1};
+    }
+    if (open && open->frames() >= minSyllableFrames(track))
+        stretches.push_back(*open);
+    return stretches;
+}
+
+// The deepest dip inside `stretch` that leaves a syllable's length either side: where, and how
+// far it lies below the lower of the loudest frames on its two sides. Nothing when none does.
+std::optional<std::pair<size_t, double>> deepestDip(const PitchTrack& track, const Stretch& stretch)
+{
+    const size_t least = minSyllableFrames(track);
+    if (stretch.frames() < 2 * least)
+        return std::nullopt;
+    std::vector<double> loudness(stretch.frames());
+    for (size_t i = 0; i < loudness.size(); ++i) {
+        const size_t from = stretch.begin + (i >= size_t(kLoudnessHalfWidth) ? i - kLoudnessHalfWidth : 0);
+        const size_t to = std::min(stretch.end, stretch.begin + i + kLoudnessHalfWidth + 1);
+        double sum = 0;
+        for (size_t frame = from; frame < to; ++frame)
+            sum += track.loudnessDb[frame];
+        loudness[i] = sum / double(to - from);
+    }
+    // The loudest frame up to each point from the left and from the right.
+    std::vector<double> leftPeak(loudness.size()), rightPeak(loudness.size());
+    for (size_t i = 0; i < loudness.size(); ++i)
+        leftPeak[i] = std::max(loudness[i], i > 0 ? leftPeak[i - 1] : loudness[i]);
+    for (size_t i = loudness.size(); i-- > 0;)
+        rightPeak[i] = std::max(loudness[i], i + 1 < loudness.size() ? rightPeak[i + 1] : loudness[i]);
+    std::optional<std::pair<size_t, double>> best;
+    for (size_t i = least; i + least <= loudness.size(); ++i) {
+        const double depth = std::min(leftPeak[i], rightPeak[i]) - loudness[i];
+        if (!best || depth > best->second)
+            best = std::make_pair(stretch.begin + i, depth);
+    }
+    return best;
+}
+
+VoicedPart voicedPartIn(const PitchTrack& track, const Stretch& stretch)
+{
+    PitchTrack slice;
+    slice.hopSeconds = track.hopSeconds;
+    slice.hz.assign(track.hz.begin() + long(stretch.begin), track.hz.begin() + long(stretch.end));
+    slice.loudnessDb.assign(track.loudnessDb.begin() + long(stretch.begin),
+                            track.loudnessDb.begin() + long(stretch.end));
+    VoicedPart part = voicedPart(slice);
+    if (!part.empty()) {
+        part.startSeconds += double(stretch.begin) * track.hopSeconds;
+        part.endSeconds += double(stretch.begin) * track.hopSeconds;
+    }
+    return part;
+}
 
 unsigned windowSize(int sampleRate)
 {
@@ -244,6 +331,65 @@ VoicedPart voicedPart(const PitchTrack& track)
     part.startSeconds = bestStart * track.hopSeconds;
     part.endSeconds = bestEnd * track.hopSeconds;
     return part;
+}
+
+} // namespace voxlinga::tone
+
+namespace voxlinga::tone {
+
+std::vector<VoicedPart> syllableParts(const PitchTrack& track, int count)
+{
+    std::vector<Stretch> stretches = voicedStretches(track);
+    if (count <= 0) {
+        // Part at every dip deep enough, the deepest first.
+        for (size_t i = 0; i < stretches.size();) {
+            const auto dip = deepestDip(track, stretches[i]);
+            if (dip && dip->second >= kSyllableDipDb) {
+                const Stretch whole = stretches[i];
+                stretches[i] = {whole.begin, dip->first};
+                stretches.insert(stretches.begin() + long(i) + 1, Stretch{dip->first, whole.end});
+            } else {
+                ++i;
+            }
+        }
+    } else {
+        count = std::min(count, kMostSyllables);
+        // Too many: the two stretches with the shortest break between them are one syllable.
+        while (int(stretches.size()) > count) {
+            size_t closest = 0;
+            for (size_t i = 1; i + 1 < stretches.size(); ++i)
+                if (stretches[i + 1].begin - stretches[i].end < stretches[closest + 1].begin - stretches[closest].end)
+                    closest = i;
+            stretches[closest].end = stretches[closest + 1].end;
+            stretches.erase(stretches.begin() + long(closest) + 1);
+        }
+        // Too few: part the stretch with the deepest dip, until none is long enough to part.
+        while (int(stretches.size()) < count) {
+            std::optional<std::pair<size_t, double>> best;
+            size_t parted = 0;
+            for (size_t i = 0; i < stretches.size(); ++i) {
+                const auto dip = deepestDip(track, stretches[i]);
+                if (dip && (!best || dip->second > best->second)) {
+                    best = dip;
+                    parted = i;
+                }
+            }
+            if (!best)
+                break;
+            const Stretch whole = stretches[parted];
+            stretches[parted] = {whole.begin, best->first};
+            stretches.insert(stretches.begin() + long(parted) + 1, Stretch{best->first, whole.end});
+        }
+    }
+    std::vector<VoicedPart> parts;
+    for (const Stretch& stretch : stretches) {
+        VoicedPart part = voicedPartIn(track, stretch);
+        if (!part.empty() || count > 0)
+            parts.push_back(std::move(part));
+    }
+    if (count > 0)
+        parts.resize(size_t(count));
+    return parts;
 }
 
 } // namespace voxlinga::tone

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libxcb1-dev qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools
   mdbtools mdbtools-dev
-  libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
+  libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev libsndfile1-dev
   libaubio-dev
   rime-data-jyut6ping3 unicode-data
   espeak-ng praat sox opus-tools
