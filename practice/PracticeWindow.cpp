@@ -54,12 +54,12 @@ std::optional<tone::VoiceRange> bankRange()
     return range;
 }
 
+// The part's pitch as drawn: freed of the tracker's slips and spikes, smoothed.
 std::vector<double> levelsOf(const tone::VoicedPart& part, const tone::VoiceRange& range)
 {
-    std::vector<double> levels;
-    levels.reserve(part.semitones.size());
-    for (const double semitones : part.semitones)
-        levels.push_back(range.level(semitones));
+    std::vector<double> levels = tone::drawnContour(part);
+    for (double& level : levels)
+        level = range.level(level);
     return levels;
 }
 

@@ -333,9 +333,72 @@ VoicedPart voicedPart(const PitchTrack& track)
     return part;
 }
 
-} // namespace voxlinga::tone
+namespace {
 
-namespace voxlinga::tone {
+// Frames either side of the running median a drawn frame is held to (about 50 ms).
+constexpr int kCourseHalfWidth = 10;
+// A frame farther than this from the pitch around it is a tracking error, in semitones.
+constexpr double kStrayFromCourse = 1.2;
+// The edges trimmed where they stray are at most this long.
+constexpr double kLongestTrimmedEdge = 0.04;
+// Frames either side of each frame averaged for drawing (two passes: about 60 ms in all).
+constexpr int kSmoothHalfWidth = 3;
+
+std::vector<double> runningMedian(const std::vector<double>& values, int halfWidth)
+{
+    std::vector<double> result(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t from = i >= size_t(halfWidth) ? i - size_t(halfWidth) : 0;
+        const size_t to = std::min(values.size(), i + size_t(halfWidth) + 1);
+        result[i] = median(std::vector<double>(values.begin() + long(from), values.begin() + long(to)));
+    }
+    return result;
+}
+
+std::vector<double> runningMean(const std::vector<double>& values, int halfWidth)
+{
+    std::vector<double> result(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t from = i >= size_t(halfWidth) ? i - size_t(halfWidth) : 0;
+        const size_t to = std::min(values.size(), i + size_t(halfWidth) + 1);
+        double sum = 0;
+        for (size_t j = from; j < to; ++j)
+            sum += values[j];
+        result[i] = sum / double(to - from);
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<double> drawnContour(const VoicedPart& part)
+{
+    std::vector<double> pitch = part.semitones;
+    if (pitch.size() < 3)
+        return pitch;
+    // An octave slip: a frame about twelve semitones off the course of the pitch around it.
+    std::vector<double> course = runningMedian(pitch, kCourseHalfWidth);
+    for (size_t i = 0; i < pitch.size(); ++i)
+        pitch[i] -= 12.0 * std::round((pitch[i] - course[i]) / 12.0);
+    // The onset and release: trimmed while they stray from the course within the syllable.
+    course = runningMedian(pitch, kCourseHalfWidth);
+    const double hop = part.seconds() / double(pitch.size());
+    const size_t longestEdge = hop > 0 ? size_t(kLongestTrimmedEdge / hop) : 0;
+    size_t begin = 0, end = pitch.size();
+    while (begin < longestEdge && end - begin > 3 * longestEdge &&
+           std::abs(pitch[begin] - course[begin + longestEdge]) > kStrayFromCourse)
+        ++begin;
+    while (pitch.size() - end < longestEdge && end - begin > 3 * longestEdge &&
+           std::abs(pitch[end - 1] - course[end - 1 - longestEdge]) > kStrayFromCourse)
+        --end;
+    pitch = std::vector<double>(pitch.begin() + long(begin), pitch.begin() + long(end));
+    // Spikes: frames off the course take the course's pitch.
+    course = runningMedian(pitch, kCourseHalfWidth);
+    for (size_t i = 0; i < pitch.size(); ++i)
+        if (std::abs(pitch[i] - course[i]) > kStrayFromCourse)
+            pitch[i] = course[i];
+    return runningMean(runningMean(pitch, kSmoothHalfWidth), kSmoothHalfWidth);
+}
 
 std::vector<VoicedPart> syllableParts(const PitchTrack& track, int count)
 {

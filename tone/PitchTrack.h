@@ -58,6 +58,12 @@ VoicedPart voicedPart(const PitchTrack& track);
 constexpr int kMostSyllables = 8;
 std::vector<VoicedPart> syllableParts(const PitchTrack& track, int count = 0);
 
+// The voiced part's pitch as a learner should see it drawn: octave slips folded back and
+// spikes taken out against the pitch around them, the onset and the release trimmed where
+// they stray from the syllable's own course, then smoothed over about 60 ms. Semitones per
+// frame, as VoicedPart::semitones; empty for an empty part.
+std::vector<double> drawnContour(const VoicedPart& part);
+
 double hzToSemitones(double hz);
 double semitonesToHz(double semitones);
 
