@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto opening = std::chrono::steady_clock::now();
-    PracticeWindow window(nullptr, 0, folder.filePath("Voxlinga.ini"));
+    PracticeWindow window({}, 0, folder.filePath("Voxlinga.ini"));
     window.show();
     static_cast<void>(QTest::qWaitForWindowExposed(&window));
     std::printf(
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     const char* rows[] = {"si1", "si2", "si3", "si4", "si5", "si6"};
     for (int round = 0; round < 2; ++round)
         for (int row = 0; row < 6; ++row) {
-            window.showRow(row);
+            window.showIndex(row);
             const auto [ms, estimated] = say(window, input, folder, rows[row]);
             std::printf("%s: verdict drawn %.1f ms after the voice ended (the recorder estimated %.1f ms)\n", rows[row],
                         ms, estimated);
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         }
     if (argc > 1) {
         // 試 si3 said in tone 6: a verdict that says what was heard and what was asked.
-        window.showRow(2);
+        window.showIndex(2);
         say(window, input, folder, "si6");
         window.grab().save(QString::fromLocal8Bit(argv[1]));
     }
