@@ -86,6 +86,9 @@ struct Stretch {
 // A dip in loudness this much below the lower of the loudest frames on either side parts two
 // syllables whose voicing runs on (a nasal or a glide between their vowels).
 constexpr double kSyllableDipDb = 8;
+// Each side of such a dip holds a vowel: its loudest frame is no more than this below the
+// stretch's loudest. A quieter side is breath or the noise of a consonant, not a syllable.
+constexpr double kQuietestVowelDb = 12;
 // The loudness of a frame is averaged over this many frames either side before dips are looked for.
 constexpr int kLoudnessHalfWidth = 3;
 
@@ -117,6 +120,8 @@ std::vector<Stretch> voicedStretches(const PitchTrack& track)
 
 // The deepest dip inside `stretch` that leaves a syllable's length either side: where, and how
 // far it lies below the lower of the loudest frames on its two sides. Nothing when none does.
+// A dip with no vowel on one side counts as twice kSyllableDipDb shallower than it is: never deep
+// enough to part syllables by itself, and the last choice when a count asks for a part.
 std::optional<std::pair<size_t, double>> deepestDip(const PitchTrack& track, const Stretch& stretch)
 {
     const size_t least = minSyllableFrames(track);
@@ -137,9 +142,12 @@ std::optional<std::pair<size_t, double>> deepestDip(const PitchTrack& track, con
         leftPeak[i] = std::max(loudness[i], i > 0 ? leftPeak[i - 1] : loudness[i]);
     for (size_t i = loudness.size(); i-- > 0;)
         rightPeak[i] = std::max(loudness[i], i + 1 < loudness.size() ? rightPeak[i + 1] : loudness[i]);
+    const double loudest = leftPeak.back();
     std::optional<std::pair<size_t, double>> best;
     for (size_t i = least; i + least <= loudness.size(); ++i) {
-        const double depth = std::min(leftPeak[i], rightPeak[i]) - loudness[i];
+        const double quieterSide = std::min(leftPeak[i], rightPeak[i]);
+        const double depth =
+            quieterSide - loudness[i] - (quieterSide < loudest - kQuietestVowelDb ? 2 * kSyllableDipDb : 0.0);
         if (!best || depth > best->second)
             best = std::make_pair(stretch.begin + i, depth);
     }
