@@ -34,7 +34,7 @@ public:
     // `syllables` the learner is to say in this take (a word's): past the first, each allows
     // kWordPause of quiet before the take ends and kLongerForEach more.
     void start(int syllables = 1);
-    static constexpr std::chrono::milliseconds kWordPause{450};
+    static constexpr std::chrono::milliseconds kWordPause{600};
     static constexpr std::chrono::milliseconds kLongerForEach{1500};
     void cancel();
     bool isRecording() const { return m_worker.joinable() && !m_ended; }

@@ -120,8 +120,8 @@ std::vector<Stretch> voicedStretches(const PitchTrack& track)
 
 // The deepest dip inside `stretch` that leaves a syllable's length either side: where, and how
 // far it lies below the lower of the loudest frames on its two sides. Nothing when none does.
-// A dip with no vowel on one side counts as twice kSyllableDipDb shallower than it is: never deep
-// enough to part syllables by itself, and the last choice when a count asks for a part.
+// A dip with no vowel on one side parts nothing: a syllable's onset or fading end is not one
+// of its own.
 std::optional<std::pair<size_t, double>> deepestDip(const PitchTrack& track, const Stretch& stretch)
 {
     const size_t least = minSyllableFrames(track);
@@ -146,8 +146,9 @@ std::optional<std::pair<size_t, double>> deepestDip(const PitchTrack& track, con
     std::optional<std::pair<size_t, double>> best;
     for (size_t i = least; i + least <= loudness.size(); ++i) {
         const double quieterSide = std::min(leftPeak[i], rightPeak[i]);
-        const double depth =
-            quieterSide - loudness[i] - (quieterSide < loudest - kQuietestVowelDb ? 2 * kSyllableDipDb : 0.0);
+        if (quieterSide < loudest - kQuietestVowelDb)
+            continue;
+        const double depth = quieterSide - loudness[i];
         if (!best || depth > best->second)
             best = std::make_pair(stretch.begin + i, depth);
     }
