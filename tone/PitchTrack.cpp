@@ -348,8 +348,10 @@ namespace {
 constexpr int kCourseHalfWidth = 10;
 // A frame farther than this from the pitch around it is a tracking error, in semitones.
 constexpr double kStrayFromCourse = 1.2;
-// The edges trimmed where they stray are at most this long.
-constexpr double kLongestTrimmedEdge = 0.04;
+// The edges trimmed where they stray are at most this long; there a hook of this many
+// semitones off the course just inside is the voice starting or letting go, not the tone.
+constexpr double kLongestTrimmedEdge = 0.05;
+constexpr double kStrayAtEdge = 0.7;
 // Frames either side of each frame averaged for drawing (two passes: about 60 ms in all).
 constexpr int kSmoothHalfWidth = 3;
 
@@ -394,11 +396,14 @@ std::vector<double> drawnContour(const VoicedPart& part)
     const double hop = part.seconds() / double(pitch.size());
     const size_t longestEdge = hop > 0 ? size_t(kLongestTrimmedEdge / hop) : 0;
     size_t begin = 0, end = pitch.size();
+    // Where the course just inside would have put an edge frame, carried on at its own slope
+    // (the frame lies as far from `inside` as `inside` from `further`).
+    auto expectedAt = [&](size_t inside, size_t further) { return 2 * course[inside] - course[further]; };
     while (begin < longestEdge && end - begin > 3 * longestEdge &&
-           std::abs(pitch[begin] - course[begin + longestEdge]) > kStrayFromCourse)
+           std::abs(pitch[begin] - expectedAt(begin + longestEdge, begin + 2 * longestEdge)) > kStrayAtEdge)
         ++begin;
     while (pitch.size() - end < longestEdge && end - begin > 3 * longestEdge &&
-           std::abs(pitch[end - 1] - course[end - 1 - longestEdge]) > kStrayFromCourse)
+           std::abs(pitch[end - 1] - expectedAt(end - 1 - longestEdge, end - 1 - 2 * longestEdge)) > kStrayAtEdge)
         --end;
     pitch = std::vector<double>(pitch.begin() + long(begin), pitch.begin() + long(end));
     // Spikes: frames off the course take the course's pitch.
