@@ -38,7 +38,7 @@ protected:
     }
 
     // Records one attempt in which the sound server's input plays `names` one after the
-    // other; false when the window gave up on it.
+    // other (syllables of the voice, or WAV files); false when the window gave up on it.
     bool say(PracticeWindow& window, const QStringList& names)
     {
         QSignalSpy failed(&window, &PracticeWindow::attemptFailed);
@@ -49,7 +49,7 @@ protected:
             return false;
         QByteArray pcm;
         for (const QString& name : names)
-            pcm += Recording::load(m_voice.wav(name)).pcm;
+            pcm += Recording::load(name.endsWith(".wav") ? name : m_voice.wav(name)).pcm;
         m_input.say(pcm);
         return QTest::qWaitFor([&] { return !window.messageText().startsWith(QStringLiteral("请说")); }, 10000) &&
                failed.isEmpty();
@@ -118,6 +118,20 @@ TEST_F(PracticeWindowTest, LearnsTheRangeThenJudgesEachAttempt)
         EXPECT_TRUE(window.verdictText().contains(QString::fromUtf8(word.verdict)))
             << window.verdictText().toStdString();
     }
+
+    // A Mandarin-like fall offered for 時 si4 is no Cantonese tone at all.
+    const QString fall = m_folder.filePath("fall.wav");
+    ASSERT_EQ(runProgram(VOXLINGA_SOX, {"-n", "-r", "16000", "-b", "16", "-c", "1", fall, "synth", "0.5", "sawtooth",
+                                        "210-100", "fade", "0.02", "0.5", "0.05", "vol", "0.5"})
+                  .status,
+              0);
+    window.setWords({});
+    window.showIndex(3);
+    ASSERT_TRUE(say(window, {fall})) << window.messageText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.heardTones().empty(); }, 5000));
+    EXPECT_EQ(window.heardTones(), std::vector<int>{0});
+    EXPECT_TRUE(window.verdictText().contains(QStringLiteral("不是粤语的声调：从")))
+        << window.verdictText().toStdString();
 
     // The attempts said as asked refined the range, and the file still keeps the rest.
     EXPECT_TRUE(VoiceRangeSettings(m_ini).load().heard(6).second == 1);

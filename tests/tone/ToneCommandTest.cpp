@@ -129,6 +129,39 @@ TEST(ToneCommand, EachSyllableOfAWordIsFoundAndJudged)
     }
 }
 
+TEST(ToneCommand, AContourNoToneHasIsSaidToBeNone)
+{
+    VoiceFolder voice;
+    struct Case {
+        const char* name;
+        QStringList sweep; // sox synth
+        const char* described;
+    };
+    const Case cases[] = {
+        {"fall", {"sawtooth", "200-105"}, "falls from 4 to 2"},
+        {"rise", {"sawtooth", "150-215"}, "rises from 3 to 5"},
+    };
+    QStringList arguments;
+    for (const QString& name : kReferences)
+        arguments << "--reference" << voice.wav(name);
+    for (const Case& c : cases) {
+        const QString file = voice.path(QString::fromLatin1(c.name) + ".wav");
+        ASSERT_EQ(runProgram(VOXLINGA_SOX, QStringList{"-n", "-r", "16000", "-b", "16", "-c", "1", file, "synth", "0.5"}
+                                               << c.sweep << QStringList{"fade", "0.02", "0.5", "0.05", "vol", "0.5"})
+                      .status,
+                  0);
+        arguments << file;
+    }
+    const ProgramRun run = tone(arguments);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(run.out.contains(voice.path(QString::fromLatin1(c.name) + ".wav") + "\t?\t"))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("not a Cantonese tone contour: it ") + c.described))
+            << run.err.toStdString();
+    }
+}
+
 TEST(ToneCommand, BadFilesAreNamedAndTheOthersStillJudged)
 {
     VoiceFolder voice;
