@@ -474,6 +474,8 @@ void PracticeWindow::judgeWord(const std::vector<tone::VoicedPart>& parts)
         const QString place = single ? QString() : syllableOrdinal(int(i)).toHtmlEscaped() + tr("：").toHtmlEscaped();
         if (tone == 0)
             wrong << place + notAToneText(verdict.shape()).toHtmlEscaped();
+        else if (tone != asked && single)
+            wrong << tr("听到 %1，应该是 %2。").toHtmlEscaped().arg(colouredTone(tone), colouredTone(asked));
         else if (tone != asked)
             wrong << place + tr("听到%1，应为%2").toHtmlEscaped().arg(colouredTone(tone), colouredTone(asked));
         else if (single) {

@@ -316,6 +316,10 @@
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>听到 %1，应该是 %2。</source>
+        <translation>Heard %1; it should be %2.</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::ReadingView</name>

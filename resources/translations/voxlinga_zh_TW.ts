@@ -316,6 +316,10 @@
         <source>；</source>
         <translation>；</translation>
     </message>
+    <message>
+        <source>听到 %1，应该是 %2。</source>
+        <translation>聽到 %1，應該是 %2。</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::ReadingView</name>
