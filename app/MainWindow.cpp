@@ -872,17 +872,21 @@ void MainWindow::onPractice()
     const int selected = m_pronunciationList->currentIndex().isValid() ? m_pronunciationList->currentIndex().row() : 0;
     const int row = m_practiceRow >= 0 ? m_practiceRow : selected;
     if (!m_practice) {
-        auto* practice = new PracticeWindow(m_pronunciationList->model(), row, m_positionSettings.filePath(), this);
+        auto* practice = new PracticeWindow(m_session.practiceWords(), 0, m_positionSettings.filePath(), this);
         practice->setAttribute(Qt::WA_DeleteOnClose);
-        // While it is open it follows the pronunciation buttons.
-        connect(m_pronunciationList, &PronunciationListView::buttonClicked, practice, &PracticeWindow::showRow);
+        // While it is open it follows the pronunciation buttons and the text converted.
+        connect(m_pronunciationList, &PronunciationListView::buttonClicked, practice, [this, practice](int clicked) {
+            practice->showWord(m_session.practiceWordOfRow(std::uint32_t(clicked)));
+        });
+        connect(&m_session, &ReadingSession::conversionChanged, practice,
+                [this, practice] { practice->setWords(m_session.practiceWords()); });
         practice->setSpelling(m_session.spelling());
         connect(&m_session, &ReadingSession::spellingChanged, practice,
                 [this, practice] { practice->setSpelling(m_session.spelling()); });
         m_practice = practice;
-    } else {
-        static_cast<PracticeWindow*>(m_practice.data())->showRow(row);
     }
+    if (row >= 0 && std::size_t(row) < m_session.conversion().pronunciationCount())
+        static_cast<PracticeWindow*>(m_practice.data())->showWord(m_session.practiceWordOfRow(std::uint32_t(row)));
     m_practice->show();
     m_practice->raise();
     m_practice->activateWindow();

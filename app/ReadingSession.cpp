@@ -1,5 +1,7 @@
 #include "ReadingSession.h"
 
+#include <QSet>
+
 namespace voxlinga {
 namespace {
 
@@ -28,6 +30,49 @@ void ReadingSession::setConversion(QString text, std::shared_ptr<const Conversio
     setSpokenEntry(-1);
     m_reading = std::make_shared<const ReadingText>(std::move(text), std::move(result));
     emit conversionChanged();
+}
+
+PracticeWord ReadingSession::practiceWordAt(std::size_t entry) const
+{
+    const ConversionResult& result = conversion();
+    const QString& text = m_reading->text();
+    PracticeWord word;
+    const IndexRange entries = result.wordAround(entry);
+    for (std::size_t at = entries.first; at < entries.second; ++at) {
+        const qsizetype position = qsizetype(result.textPosition(at));
+        const qsizetype length = position + 1 < text.size() && text[position].isHighSurrogate() ? 2 : 1;
+        word.characters << text.mid(position, length);
+        word.syllables << result.playedSyllable(at);
+    }
+    return word;
+}
+
+PracticeWord ReadingSession::practiceWordOfRow(std::uint32_t row) const
+{
+    const ConversionResult& result = conversion();
+    if (row >= result.pronunciationCount())
+        return {};
+    const std::size_t entry = result.playListIndexOf(row);
+    PracticeWord word = practiceWordAt(entry);
+    if (result.playedPronunciation(entry) == row)
+        return word;
+    const qsizetype inWord = qsizetype(entry - result.wordAround(entry).first);
+    return {{word.characters.value(inWord)}, {result.syllableOf(result.pronunciation(row))}};
+}
+
+std::vector<PracticeWord> ReadingSession::practiceWords() const
+{
+    const ConversionResult& result = conversion();
+    std::vector<PracticeWord> words;
+    QSet<QString> seen;
+    for (std::size_t entry = 0; entry < result.playListSize(); entry = result.wordAround(entry).second) {
+        PracticeWord word = practiceWordAt(entry);
+        if (!seen.contains(word.annotation())) {
+            seen.insert(word.annotation());
+            words.push_back(std::move(word));
+        }
+    }
+    return words;
 }
 
 void ReadingSession::clear()

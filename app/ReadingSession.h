@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "PlayList.h"
+#include "PracticeWord.h"
 #include "ReadingPace.h"
 #include "ReadingText.h"
 #include "RubyLayout.h"
@@ -42,6 +43,15 @@ public:
     // A new conversion: what was followed of the old one is forgotten.
     void setConversion(QString text, std::shared_ptr<const ConversionResult> result);
     void clear();
+
+    // The text's words for the practice window, in the order they first come, each once, as
+    // read in context (a character alone a word of one; rare readings are in none).
+    std::vector<PracticeWord> practiceWords() const;
+    // The word that play list entry `entry` is read in.
+    PracticeWord practiceWordAt(std::size_t entry) const;
+    // What a pronunciation button gives to practise: the word its character is read in when
+    // it is the reading read there, else the character alone in the button's reading.
+    PracticeWord practiceWordOfRow(std::uint32_t row) const;
 
     Pace pace() const { return m_pace; }
     void setPace(Pace pace) { m_pace = pace; }

@@ -28,17 +28,15 @@ QColor ContourView::toneColour(int tone)
     return tone >= 1 && tone <= 6 ? kColours[tone - 1] : QColor(Qt::gray);
 }
 
-void ContourView::setModel(std::vector<double> levels, int tone)
+void ContourView::setModel(std::vector<Syllable> syllables)
 {
-    m_model = std::move(levels);
-    m_modelTone = tone;
+    m_model = std::move(syllables);
     update();
 }
 
-void ContourView::setAttempt(std::vector<double> levels, int heardTone)
+void ContourView::setAttempt(std::vector<Syllable> syllables)
 {
-    m_attempt = std::move(levels);
-    m_attemptTone = heardTone;
+    m_attempt = std::move(syllables);
     m_attemptPending = true;
     update();
 }
@@ -46,7 +44,6 @@ void ContourView::setAttempt(std::vector<double> levels, int heardTone)
 void ContourView::clearAttempt()
 {
     m_attempt.clear();
-    m_attemptTone = 0;
     m_attemptPending = false;
     update();
 }
@@ -60,9 +57,12 @@ void ContourView::paintEvent(QPaintEvent*)
     auto y = [&](double level) {
         return plot.bottom() - (std::clamp(level, kLowest, kHighest) - kLowest) / (kHighest - kLowest) * plot.height();
     };
-    auto x = [&](double fraction) { return plot.left() + fraction * plot.width(); };
+    const size_t slotCount = std::max<size_t>(1, m_model.size());
+    const double slotWidth = plot.width() / double(slotCount);
+    // Where a fraction of a syllable's time lies in slot `slot`.
+    auto x = [&](size_t slot, double fraction) { return plot.left() + (double(slot) + fraction) * slotWidth; };
 
-    // The scale: five levels, numbered at the left.
+    // The scale: five levels, numbered at the left; the slotCount parted by faint lines.
     painter.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 1));
     for (int level = 1; level <= 5; ++level) {
         painter.drawLine(QPointF(plot.left(), y(level)), QPointF(plot.right(), y(level)));
@@ -71,44 +71,56 @@ void ContourView::paintEvent(QPaintEvent*)
         painter.drawText(QRectF(0, y(level) - 10, 26, 20), Qt::AlignRight | Qt::AlignVCenter, QString::number(level));
         painter.restore();
     }
+    for (size_t slot = 1; slot < slotCount; ++slot)
+        painter.drawLine(QPointF(x(slot, 0), plot.top()), QPointF(x(slot, 0), plot.bottom()));
 
-    // The standard shapes, faint, each digit at its line's end (those ending alike stacked).
-    int endingAt[6] = {};
-    for (int tone = 1; tone <= 6; ++tone) {
-        const tone::ToneShape shape = tone::standardShape(tone);
-        QColor colour = toneColour(tone);
-        colour.setAlpha(tone == m_modelTone ? 110 : 55);
-        painter.setPen(QPen(colour, tone == m_modelTone ? 6 : 4, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(x(0.1), y(shape.from)), QPointF(x(0.9), y(shape.to)));
-        const int stacked = endingAt[shape.to]++;
-        painter.setPen(toneColour(tone));
-        painter.drawText(QRectF(x(0.9) + 4 + stacked * 10, y(shape.to) - 10, 12, 20), Qt::AlignCenter,
-                         QString::number(tone));
+    // The standard shapes, faint, each digit at its line's end (those ending alike stacked):
+    // all six for one syllable, each slot's own tone for a word.
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        const int modelTone = slot < m_model.size() ? m_model[slot].tone : 0;
+        int endingAt[6] = {};
+        for (int tone = 1; tone <= 6; ++tone) {
+            if (slotCount > 1 && tone != modelTone)
+                continue;
+            const tone::ToneShape shape = tone::standardShape(tone);
+            QColor colour = toneColour(tone);
+            colour.setAlpha(tone == modelTone ? 110 : 55);
+            painter.setPen(QPen(colour, tone == modelTone ? 6 : 4, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(x(slot, 0.1), y(shape.from)), QPointF(x(slot, 0.9), y(shape.to)));
+            const int stacked = endingAt[shape.to]++;
+            painter.setPen(toneColour(tone));
+            painter.drawText(QRectF(x(slot, 0.9) + 4 + stacked * 10, y(shape.to) - 10, 12, 20), Qt::AlignCenter,
+                             QString::number(tone));
+        }
     }
 
-    auto drawContour = [&](const std::vector<double>& levels, int tone, Qt::PenStyle style) {
+    auto drawContour = [&](size_t slot, const Syllable& syllable, Qt::PenStyle style) {
+        const std::vector<double>& levels = syllable.levels;
         if (levels.size() < 2)
             return;
         QPainterPath path;
         for (size_t i = 0; i < levels.size(); ++i) {
-            const QPointF point(x(0.1 + 0.8 * double(i) / double(levels.size() - 1)), y(levels[i]));
+            const QPointF point(x(slot, 0.1 + 0.8 * double(i) / double(levels.size() - 1)), y(levels[i]));
             if (i == 0)
                 path.moveTo(point);
             else
                 path.lineTo(point);
         }
-        painter.setPen(QPen(toneColour(tone), 3, style, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(toneColour(syllable.tone), 3, style, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
         QFont bold = painter.font();
         bold.setBold(true);
         painter.save();
         painter.setFont(bold);
-        painter.drawText(QRectF(x(0.1) - 28, y(levels.front()) - 10, 22, 20), Qt::AlignCenter, QString::number(tone));
+        painter.drawText(QRectF(x(slot, 0.1) - 28, y(levels.front()) - 10, 22, 20), Qt::AlignCenter,
+                         syllable.tone >= 1 ? QString::number(syllable.tone) : QStringLiteral("?"));
         painter.restore();
     };
-    drawContour(m_model, m_modelTone, Qt::SolidLine);
-    drawContour(m_attempt, m_attemptTone, Qt::DashLine);
+    for (size_t slot = 0; slot < m_model.size(); ++slot)
+        drawContour(slot, m_model[slot], Qt::SolidLine);
+    for (size_t slot = 0; slot < std::min(m_attempt.size(), slotCount); ++slot)
+        drawContour(slot, m_attempt[slot], Qt::DashLine);
 
     if (m_attemptPending) {
         m_attemptPending = false;

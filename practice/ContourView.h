@@ -7,9 +7,10 @@
 
 namespace voxlinga {
 
-// The five-level tone scale with the six tones' standard shapes faint behind, the model
-// syllable's pitch over it and the learner's attempt over that. Each tone has a colour,
-// and its digit stands beside every line drawn in it.
+// The five-level tone scale with the tones' standard shapes faint behind, the model
+// syllables' pitch over it and the learner's attempt over that; a word's syllables stand side
+// by side, each in a slot of its own. Each tone has a colour, and its digit stands beside
+// every line drawn in it.
 class ContourView : public QWidget {
     Q_OBJECT
 public:
@@ -17,9 +18,15 @@ public:
 
     static QColor toneColour(int tone);
 
-    // Levels (1 to 5) through the voiced part, evenly in time; empty draws nothing.
-    void setModel(std::vector<double> levels, int tone);
-    void setAttempt(std::vector<double> levels, int heardTone);
+    // One syllable as drawn: levels (1 to 5) through its voiced part, evenly in time (empty
+    // draws nothing), and its tone (0: no tone, drawn grey).
+    struct Syllable {
+        std::vector<double> levels;
+        int tone = 0;
+    };
+    // The model sets how many slots there are; the attempt's syllables fill them in order.
+    void setModel(std::vector<Syllable> syllables);
+    void setAttempt(std::vector<Syllable> syllables);
     void clearAttempt();
 
     QSize sizeHint() const override { return {520, 300}; }
@@ -32,10 +39,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::vector<double> m_model;
-    int m_modelTone = 0;
-    std::vector<double> m_attempt;
-    int m_attemptTone = 0;
+    std::vector<Syllable> m_model;
+    std::vector<Syllable> m_attempt;
     bool m_attemptPending = false;
 };
 

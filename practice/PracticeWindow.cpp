@@ -6,7 +6,6 @@
 #include "SoundBank.h"
 #include "SyllablePlayer.h"
 
-#include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -54,12 +53,12 @@ std::optional<tone::VoiceRange> bankRange()
     return range;
 }
 
+// The part's pitch as drawn: freed of the tracker's slips and spikes, smoothed.
 std::vector<double> levelsOf(const tone::VoicedPart& part, const tone::VoiceRange& range)
 {
-    std::vector<double> levels;
-    levels.reserve(part.semitones.size());
-    for (const double semitones : part.semitones)
-        levels.push_back(range.level(semitones));
+    std::vector<double> levels = tone::drawnContour(part);
+    for (double& level : levels)
+        level = range.level(level);
     return levels;
 }
 
@@ -74,25 +73,67 @@ QString colouredTone(int tone)
         .arg(ContourView::toneColour(tone).name(), toneName(tone));
 }
 
+PracticeWord wordOf(const char16_t* const (&item)[2])
+{
+    return {{QString::fromUtf16(item[0])}, {QString::fromUtf16(item[1])}};
+}
+
+// "第2个音节", the syllable's place in the word (from 0), for the verdict.
+QString syllableOrdinal(int index)
+{
+    switch (index) {
+    case 0:
+        return PracticeWindow::tr("第1个音节");
+    case 1:
+        return PracticeWindow::tr("第2个音节");
+    case 2:
+        return PracticeWindow::tr("第3个音节");
+    case 3:
+        return PracticeWindow::tr("第4个音节");
+    case 4:
+        return PracticeWindow::tr("第5个音节");
+    case 5:
+        return PracticeWindow::tr("第6个音节");
+    case 6:
+        return PracticeWindow::tr("第7个音节");
+    default:
+        return PracticeWindow::tr("第8个音节");
+    }
+}
+
+// What a contour that is none of the six tones does, for the verdict.
+QString notAToneText(const tone::ToneShape& shape)
+{
+    if (shape.to < shape.from)
+        return PracticeWindow::tr("不是粤语的声调：从%1降到%2").arg(shape.from).arg(shape.to);
+    if (shape.to > shape.from)
+        return PracticeWindow::tr("不是粤语的声调：从%1升到%2").arg(shape.from).arg(shape.to);
+    return PracticeWindow::tr("不是粤语的声调：一直停在%1").arg(shape.from);
+}
+
+// The bank's recordings of the syllables one after another, as one sound; the first alone
+// when they differ in format, the fallback for one missing.
+Recording joinedModel(const QStringList& syllables)
+{
+    Recording joined;
+    for (const QString& syllable : syllables) {
+        const auto found = SoundBank::builtIn().find(syllable);
+        const Recording& recording = found ? *found : SoundBank::builtIn().fallback();
+        if (joined.pcm.isEmpty())
+            joined = recording;
+        else if (recording.format == joined.format)
+            joined.pcm += recording.pcm;
+    }
+    return joined;
+}
+
 } // namespace
 
-PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, const QString& settingsPath,
-                               QWidget* parent)
+PracticeWindow::PracticeWindow(std::vector<PracticeWord> words, int index, const QString& settingsPath, QWidget* parent)
     : QWidget(parent, Qt::Window), m_settings(settingsPath), m_learner(m_settings.load())
 {
     setObjectName(QStringLiteral("PracticeWindow"));
     setWindowTitle(tr("跟读练习"));
-
-    loadItems(syllables);
-    m_index = m_builtInItems ? 0 : std::clamp(row, 0, int(m_items.size()) - 1);
-    if (syllables)
-        // A new conversion brings new syllables; the window follows the text on screen.
-        connect(syllables, &QAbstractItemModel::modelReset, this, [this, syllables] {
-            loadItems(syllables);
-            m_index = 0;
-            if (m_rangeStep < 0)
-                showItem(currentItem());
-        });
 
     m_character = new QLabel(this);
     QFont big = font();
@@ -129,8 +170,8 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
     connect(m_playModel, &QPushButton::clicked, this, &PracticeWindow::playModel);
     connect(m_record, &QPushButton::clicked, this, &PracticeWindow::recordAttempt);
     connect(m_playAttempt, &QPushButton::clicked, this, &PracticeWindow::playAttempt);
-    connect(m_previous, &QPushButton::clicked, this, &PracticeWindow::previousSyllable);
-    connect(m_next, &QPushButton::clicked, this, &PracticeWindow::nextSyllable);
+    connect(m_previous, &QPushButton::clicked, this, &PracticeWindow::previousWord);
+    connect(m_next, &QPushButton::clicked, this, &PracticeWindow::nextWord);
     connect(m_rangeAgain, &QPushButton::clicked, this, &PracticeWindow::setRangeAgain);
     auto addKeys = [this](std::initializer_list<QKeySequence> keys, void (PracticeWindow::*slot)()) {
         for (const QKeySequence& key : keys)
@@ -139,8 +180,8 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
     addKeys({Qt::Key_Space, Qt::Key_P}, &PracticeWindow::playModel);
     addKeys({Qt::Key_R}, &PracticeWindow::recordAttempt);
     addKeys({Qt::Key_M}, &PracticeWindow::playAttempt);
-    addKeys({Qt::Key_Left, Qt::Key_PageUp}, &PracticeWindow::previousSyllable);
-    addKeys({Qt::Key_Right, Qt::Key_PageDown}, &PracticeWindow::nextSyllable);
+    addKeys({Qt::Key_Left, Qt::Key_PageUp}, &PracticeWindow::previousWord);
+    addKeys({Qt::Key_Right, Qt::Key_PageDown}, &PracticeWindow::nextWord);
 
     auto* heading = new QHBoxLayout;
     heading->addWidget(m_character);
@@ -179,15 +220,14 @@ PracticeWindow::PracticeWindow(const QAbstractItemModel* syllables, int row, con
         emit attemptFailed(message);
     });
     connect(m_view, &ContourView::attemptDrawn, this, [this] {
-        if (m_attemptTone > 0)
-            emit verdictShown(m_attemptTone, std::chrono::duration_cast<std::chrono::microseconds>(
-                                                 std::chrono::steady_clock::now() - m_voiceEnded));
+        if (!m_heardTones.empty())
+            emit verdictShown(m_heardTones.front(), std::chrono::duration_cast<std::chrono::microseconds>(
+                                                        std::chrono::steady_clock::now() - m_voiceEnded));
     });
 
+    setWords(std::move(words), index);
     if (m_learner.isEmpty())
         startSettingRange();
-    else
-        showItem(currentItem());
 }
 
 PracticeWindow::~PracticeWindow()
@@ -196,35 +236,35 @@ PracticeWindow::~PracticeWindow()
     m_player->stop(SyllablePlayer::kEndingPatience);
 }
 
-void PracticeWindow::loadItems(const QAbstractItemModel* syllables)
+void PracticeWindow::setWords(std::vector<PracticeWord> words, int index)
 {
-    m_items.clear();
-    m_builtInItems = false;
-    if (syllables)
-        for (int r = 0; r < syllables->rowCount(); ++r) {
-            const QString annotation = syllables->index(r, 0).data().toString();
-            const qsizetype open = annotation.indexOf(u'(');
-            if (open > 0 && annotation.endsWith(u')'))
-                m_items.push_back({annotation.left(open), annotation.mid(open + 1, annotation.size() - open - 2)});
-        }
+    m_items = std::move(words);
+    m_index = std::clamp(index, 0, std::max(0, int(m_items.size()) - 1));
     if (m_items.empty()) {
         for (const auto& item : kSixTones)
-            m_items.push_back({QString::fromUtf16(item[0]), QString::fromUtf16(item[1])});
-        m_builtInItems = true;
+            m_items.push_back(wordOf(item));
+        m_index = 0;
     }
+    m_offList = false;
+    if (m_rangeStep < 0)
+        showItem(currentItem());
 }
 
-PracticeWindow::Item PracticeWindow::currentItem() const
+PracticeWord PracticeWindow::currentItem() const
 {
     if (m_rangeStep >= 0)
-        return {QString::fromUtf16(kRangeSyllables[m_rangeStep][0]),
-                QString::fromUtf16(kRangeSyllables[m_rangeStep][1])};
+        return wordOf(kRangeSyllables[m_rangeStep]);
     return m_items[size_t(m_index)];
 }
 
 QString PracticeWindow::currentAnnotation() const
 {
-    return m_shown.character + u'(' + m_shown.syllable + u')';
+    return m_shown.annotation();
+}
+
+QString PracticeWindow::positionText() const
+{
+    return m_position->text();
 }
 
 QString PracticeWindow::verdictText() const
@@ -240,63 +280,89 @@ QString PracticeWindow::messageText() const
 void PracticeWindow::setSpelling(std::function<QString(const QString&)> spelling)
 {
     m_spelling = std::move(spelling);
-    m_syllable->setText(m_spelling ? m_spelling(m_shown.syllable) : m_shown.syllable);
+    QStringList spelt;
+    for (const QString& syllable : m_shown.syllables)
+        spelt << (m_spelling ? m_spelling(syllable) : syllable);
+    m_syllable->setText(spelt.join(u' '));
 }
 
-void PracticeWindow::showItem(const Item& item)
+void PracticeWindow::showItem(const PracticeWord& item)
 {
     m_shown = item;
-    const int tone = toneOf(item.syllable);
-    m_character->setText(item.character);
-    m_syllable->setText(m_spelling ? m_spelling(item.syllable) : item.syllable);
-    m_tone->setText(colouredTone(tone));
+    m_character->setText(item.characters.join(QString()));
+    setSpelling(m_spelling);
+    QStringList tones;
+    for (const QString& syllable : item.syllables)
+        tones << colouredTone(toneOf(syllable));
+    m_tone->setText(tones.join(u' '));
     m_position->setText(m_rangeStep >= 0 ? tr("设定音域 %1 / 3").arg(m_rangeStep + 1)
+                        : m_offList      ? tr("（不在文中词语里）")
                                          : QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_items.size()));
     m_view->clearAttempt();
     m_verdict->clear();
     m_attempt.reset();
-    m_attemptTone = 0;
+    m_heardTones.clear();
 
-    std::vector<double> levels;
+    std::vector<ContourView::Syllable> model;
+    QStringList missing;
     try {
-        const auto recording = SoundBank::builtIn().find(item.syllable);
         const auto range = bankRange();
-        if (recording && range) {
-            const tone::VoicedPart part = voicedPartOf(*recording);
-            levels = levelsOf(part, *range);
+        for (const QString& syllable : item.syllables) {
+            const auto recording = SoundBank::builtIn().find(syllable);
+            ContourView::Syllable drawn{{}, toneOf(syllable)};
+            if (recording && range)
+                drawn.levels = levelsOf(voicedPartOf(*recording), *range);
+            if (!recording)
+                missing << syllable;
+            model.push_back(std::move(drawn));
         }
         if (m_rangeStep < 0)
-            showMessage(recording ? QString() : tr("声音库里没有 %1 的录音，只能看到标准调形。").arg(item.syllable));
+            showMessage(missing.isEmpty() ? QString()
+                                          : tr("声音库里没有 %1 的录音，只能看到标准调形。").arg(missing.join(u' ')));
     } catch (const tone::PitchError& e) {
         showMessage(tr("无法分析音高：%1").arg(QString::fromStdString(e.what())), true);
     }
-    m_view->setModel(std::move(levels), tone);
+    m_view->setModel(std::move(model));
     updateButtons();
 }
 
-void PracticeWindow::showRow(int row)
+void PracticeWindow::showIndex(int index)
 {
-    if (m_rangeStep >= 0 || row < 0 || row >= int(m_items.size()))
+    if (m_rangeStep >= 0 || index < 0 || index >= int(m_items.size()))
         return;
-    m_index = row;
+    m_index = index;
+    m_offList = false;
     showItem(currentItem());
 }
 
-void PracticeWindow::nextSyllable()
+void PracticeWindow::showWord(const PracticeWord& word)
 {
-    showRow(m_index + 1);
+    if (m_rangeStep >= 0 || word.syllables.isEmpty())
+        return;
+    const auto found = std::find(m_items.begin(), m_items.end(), word);
+    if (found != m_items.end()) {
+        showIndex(int(found - m_items.begin()));
+        return;
+    }
+    m_offList = true;
+    showItem(word);
 }
 
-void PracticeWindow::previousSyllable()
+void PracticeWindow::nextWord()
 {
-    showRow(m_index - 1);
+    showIndex(m_offList ? m_index : m_index + 1);
+}
+
+void PracticeWindow::previousWord()
+{
+    showIndex(m_offList ? m_index : m_index - 1);
 }
 
 void PracticeWindow::playModel()
 {
     // A new sound cuts the one playing short.
     m_player->stop();
-    m_player->playSyllable(m_shown.syllable);
+    m_player->playRecording(joinedModel(m_shown.syllables));
 }
 
 void PracticeWindow::playAttempt()
@@ -314,9 +380,9 @@ void PracticeWindow::recordAttempt()
     m_player->stop(); // the model must not be heard as the learner
     m_view->clearAttempt();
     m_verdict->clear();
-    m_attemptTone = 0;
+    m_heardTones.clear();
     showMessage(tr("正在打开录音……"));
-    m_recorder->start();
+    m_recorder->start(m_rangeStep >= 0 ? 1 : m_shown.size());
     updateButtons();
 }
 
@@ -355,30 +421,36 @@ void PracticeWindow::attemptRecorded(const QByteArray& pcm, std::chrono::steady_
     m_attempt = attempt;
     updateButtons();
 
-    tone::VoicedPart part;
+    std::vector<tone::VoicedPart> parts;
     try {
-        part = voicedPartOf(attempt);
+        const int count = m_rangeStep >= 0 ? 1 : std::clamp(m_shown.size(), 1, tone::kMostSyllables);
+        parts = tone::syllableParts(
+            tone::trackPitch(tone::soundFromPcm(attempt.pcm, attempt.format.sampleRate, attempt.format.channels,
+                                                attempt.format.bitsPerSample)),
+            count);
     } catch (const tone::PitchError& e) {
         showMessage(tr("无法分析音高：%1").arg(QString::fromStdString(e.what())), true);
         return;
     }
-    if (part.empty()) {
-        const QString message = tr("听到了声音，但没有听到清楚的元音（太短或只有噪音）。请再读一次，把元音拉长一点。");
+    if (parts.empty() || std::any_of(parts.begin(), parts.end(), [](const auto& part) { return part.empty(); })) {
+        const QString message =
+            parts.size() > 1 ? tr("没能听出这个词的每个音节。请再读一次，每个音节都读清楚。")
+                             : tr("听到了声音，但没有听到清楚的元音（太短或只有噪音）。请再读一次，把元音拉长一点。");
         showMessage(message, true);
         emit attemptFailed(message);
         return;
     }
-    const tone::Contour contour = tone::contourOf(part);
-    const int asked = toneOf(m_shown.syllable);
 
     if (m_rangeStep >= 0) {
-        m_learner.add(asked, contour);
+        const tone::VoicedPart& part = parts.front();
+        const int asked = toneOf(m_shown.syllables.front());
+        m_learner.add(asked, tone::contourOf(part));
         const auto range = m_learner.range();
-        m_attemptTone = asked;
-        m_view->setAttempt(levelsOf(part, *range), asked);
+        m_heardTones = {asked};
+        m_view->setAttempt({{levelsOf(part, *range), asked}});
         if (++m_rangeStep < 3) {
             showItem(currentItem());
-            showMessage(tr("好。下一个：请读 %1 %2。").arg(m_shown.character, m_shown.syllable));
+            showMessage(tr("好。下一个：请读 %1 %2。").arg(m_shown.characters.front(), m_shown.syllables.front()));
             return;
         }
         m_rangeStep = -1;
@@ -389,20 +461,43 @@ void PracticeWindow::attemptRecorded(const QByteArray& pcm, std::chrono::steady_
                         .arg(qRound(tone::semitonesToHz(range->top))));
         return;
     }
+    judgeWord(parts);
+}
 
+void PracticeWindow::judgeWord(const std::vector<tone::VoicedPart>& parts)
+{
     const tone::VoiceRange range = *m_learner.range();
-    const tone::Verdict verdict = tone::judge(contour, range);
-    m_attemptTone = verdict.tone;
-    m_view->setAttempt(levelsOf(part, range), verdict.tone);
-    if (verdict.tone == asked) {
-        m_verdict->setText(tr("听到 %1 —— 对了！").toHtmlEscaped().arg(colouredTone(verdict.tone)));
-        // Said as asked: the attempt tells where this tone lies in the learner's voice.
-        m_learner.add(asked, contour);
-        saveRange();
-    } else {
-        m_verdict->setText(
-            tr("听到 %1，应该是 %2。").toHtmlEscaped().arg(colouredTone(verdict.tone), colouredTone(asked)));
+    std::vector<ContourView::Syllable> drawn;
+    QStringList wrong;
+    QStringList heard;
+    m_heardTones.clear();
+    const bool single = parts.size() == 1;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const tone::Contour contour = tone::contourOf(parts[i]);
+        const tone::Verdict verdict = tone::judge(contour, range);
+        const int asked = toneOf(m_shown.syllables[qsizetype(i)]);
+        const int tone = verdict.isATone ? verdict.tone : 0;
+        m_heardTones.push_back(tone);
+        drawn.push_back({levelsOf(parts[i], range), tone});
+        heard << (tone > 0 ? colouredTone(tone) : QStringLiteral("?"));
+        const QString place = single ? QString() : syllableOrdinal(int(i)).toHtmlEscaped() + tr("：").toHtmlEscaped();
+        if (tone == 0)
+            wrong << place + notAToneText(verdict.shape()).toHtmlEscaped();
+        else if (tone != asked && single)
+            wrong << tr("听到 %1，应该是 %2。").toHtmlEscaped().arg(colouredTone(tone), colouredTone(asked));
+        else if (tone != asked)
+            wrong << place + tr("听到%1，应为%2").toHtmlEscaped().arg(colouredTone(tone), colouredTone(asked));
+        else if (single) {
+            // Said as asked: the attempt tells where this tone lies in the learner's voice.
+            m_learner.add(asked, contour);
+            saveRange();
+        }
     }
+    m_view->setAttempt(std::move(drawn));
+    if (wrong.isEmpty())
+        m_verdict->setText(tr("听到 %1 —— 对了！").toHtmlEscaped().arg(heard.join(u' ')));
+    else
+        m_verdict->setText(wrong.join(tr("；").toHtmlEscaped()));
     showMessage(QString());
 }
 
@@ -417,8 +512,8 @@ void PracticeWindow::updateButtons()
     const bool recording = m_recorder && m_recorder->isRecording();
     m_record->setEnabled(!recording);
     m_playAttempt->setEnabled(m_attempt.has_value());
-    m_previous->setEnabled(m_rangeStep < 0 && m_index > 0);
-    m_next->setEnabled(m_rangeStep < 0 && m_index + 1 < int(m_items.size()));
+    m_previous->setEnabled(m_rangeStep < 0 && (m_offList || m_index > 0));
+    m_next->setEnabled(m_rangeStep < 0 && (m_offList || m_index + 1 < int(m_items.size())));
 }
 
 } // namespace voxlinga

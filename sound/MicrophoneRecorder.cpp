@@ -46,7 +46,9 @@ struct MicrophoneRecorder::Shared {
     std::condition_variable ended;
     bool done = false;
     bool abandoned = false;
-    MicrophoneRecorder* owner = nullptr; // alive until it sets `cancelled` under `mutex`
+    int endPieces = kVoiceEndPieces;                      // quiet pieces that end the take
+    int longestPieces = int(kLongest.count() / kPieceMs); // the take's longest voice
+    MicrophoneRecorder* owner = nullptr;                  // alive until it sets `cancelled` under `mutex`
 
     // Runs `call` on the owner's thread, unless the owner has given up on this take.
     void report(std::function<void(MicrophoneRecorder*)> call)
@@ -78,11 +80,16 @@ MicrophoneRecorder::~MicrophoneRecorder()
     cancel();
 }
 
-void MicrophoneRecorder::start()
+void MicrophoneRecorder::start(int syllables)
 {
     cancel();
     m_shared = std::make_shared<Shared>();
     m_shared->owner = this;
+    if (syllables > 1) {
+        m_shared->endPieces = int(kWordPause.count() / kPieceMs);
+        m_shared->longestPieces = int((kLongest + kLongerForEach * (syllables - 1)).count() / kPieceMs);
+    }
+    m_deadline.setInterval(kDeadline + kLongerForEach * std::max(0, syllables - 1));
     m_ended = false;
     m_worker = std::thread(&MicrophoneRecorder::run, m_shared);
     m_deadline.start();
@@ -157,7 +164,7 @@ void MicrophoneRecorder::run(std::shared_ptr<Shared> shared)
     int voiceStart = -1, quietRun = 0, loudRun = 0;
     double room = 0, loudest = -200;
     std::chrono::steady_clock::time_point voiceEnded;
-    const int longest = int(kLongest.count() / kPieceMs);
+    const int longest = shared->longestPieces;
     const int giveUp = longest + 100; // no voice by then: silence
     bool ended = false;
     std::vector<qint16> piece(kPieceSamples);
@@ -187,7 +194,7 @@ void MicrophoneRecorder::run(std::shared_ptr<Shared> shared)
         if (db > std::max(voiceLevel, loudest - kFadeDb)) {
             quietRun = 0;
             voiceEnded = arrived;
-        } else if (++quietRun >= kVoiceEndPieces) {
+        } else if (++quietRun >= shared->endPieces) {
             ended = true;
             break;
         }

@@ -13,7 +13,8 @@ namespace voxlinga {
 // Records the learner from the desktop's default input (PulseAudio, or PipeWire's Pulse
 // server) on a worker thread, as the syllable player plays: the window never waits.
 //
-// A take ends by itself: 60 ms after the voice falls silent, or kLongest after it began.
+// A take ends by itself: 60 ms after the voice falls silent, or kLongest after it began;
+// a word of several syllables is given the pauses between them and more time.
 // What was heard comes back as 16 kHz 16-bit mono PCM from a little before the voice to
 // its end. No input (no server, no source) or no voice: failed() with a message a learner
 // can act on. A server that freezes mid-take cannot hold the window: a take that has not
@@ -30,7 +31,11 @@ public:
     explicit MicrophoneRecorder(QObject* parent = nullptr);
     ~MicrophoneRecorder() override;
 
-    void start();
+    // `syllables` the learner is to say in this take (a word's): past the first, each allows
+    // kWordPause of quiet before the take ends and kLongerForEach more.
+    void start(int syllables = 1);
+    static constexpr std::chrono::milliseconds kWordPause{600};
+    static constexpr std::chrono::milliseconds kLongerForEach{1500};
     void cancel();
     bool isRecording() const { return m_worker.joinable() && !m_ended; }
 

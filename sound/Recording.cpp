@@ -5,9 +5,15 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace voxlinga {
 namespace {
@@ -25,6 +31,67 @@ quint16 readU16(const QByteArray& bytes, qsizetype at)
 quint32 readU32(const QByteArray& bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// WAVE format tags libsndfile is asked to decode: integer PCM, IEEE float and the extensible
+// header that carries either.
+constexpr quint16 kPcmTag = 1, kFloatTag = 3, kExtensibleTag = 0xfffe;
+
+// libsndfile reading from bytes already in memory.
+struct MemoryFile {
+    const QByteArray& bytes;
+    sf_count_t at = 0;
+
+    static sf_count_t length(void* self) { return static_cast<MemoryFile*>(self)->bytes.size(); }
+    static sf_count_t seek(sf_count_t offset, int whence, void* self)
+    {
+        auto* file = static_cast<MemoryFile*>(self);
+        const sf_count_t base = whence == SEEK_CUR ? file->at : whence == SEEK_END ? file->bytes.size() : 0;
+        file->at = std::clamp<sf_count_t>(base + offset, 0, file->bytes.size());
+        return file->at;
+    }
+    static sf_count_t read(void* target, sf_count_t count, void* self)
+    {
+        auto* file = static_cast<MemoryFile*>(self);
+        const sf_count_t n = std::clamp<sf_count_t>(file->bytes.size() - file->at, 0, count);
+        std::memcpy(target, file->bytes.constData() + file->at, size_t(n));
+        file->at += n;
+        return n;
+    }
+    static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+    static sf_count_t tell(void* self) { return static_cast<MemoryFile*>(self)->at; }
+};
+
+// The samples of a checked WAV file, decoded by libsndfile: 8- and 16-bit PCM as they are,
+// 24- and 32-bit and floating-point samples as 16-bit, which is what the sound server is given.
+void decodeSamples(const QByteArray& file, const QString& source, Recording& recording)
+{
+    MemoryFile memory{file};
+    SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write, &MemoryFile::tell};
+    SF_INFO info{};
+    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    if (!sound)
+        fail(source, QStringLiteral("libsndfile cannot decode it (%1)").arg(QString::fromUtf8(sf_strerror(nullptr))));
+    // Floats scaled so that 8- and 16-bit samples come back exactly as they were written.
+    std::vector<float> samples(size_t(info.frames) * size_t(std::max(1, info.channels)));
+    const sf_count_t frames = samples.empty() ? 0 : sf_readf_float(sound, samples.data(), info.frames);
+    sf_close(sound);
+    if (frames <= 0 || info.channels != recording.format.channels)
+        fail(source, QStringLiteral("it holds no samples"));
+    samples.resize(size_t(frames) * size_t(info.channels));
+    auto scaled = [](float sample, float full) {
+        return std::isfinite(sample) ? std::clamp(std::lround(sample * full), -long(full), long(full) - 1) : 0L;
+    };
+    if (recording.format.bitsPerSample == 8) {
+        recording.pcm.resize(qsizetype(samples.size()));
+        for (size_t i = 0; i < samples.size(); ++i)
+            recording.pcm[qsizetype(i)] = char(scaled(samples[i], 128.0f) + 128);
+        return;
+    }
+    recording.format.bitsPerSample = 16;
+    recording.pcm.resize(qsizetype(samples.size() * 2));
+    for (size_t i = 0; i < samples.size(); ++i)
+        qToLittleEndian<qint16>(qint16(scaled(samples[i], 32768.0f)), recording.pcm.data() + 2 * i);
 }
 
 } // namespace
@@ -59,14 +126,18 @@ Recording Recording::fromWav(const QByteArray& file, const QString& source)
             const quint32 byteRate = readU32(file, body + 8);
             const quint16 blockAlign = readU16(file, body + 12);
             format.bitsPerSample = readU16(file, body + 14);
-            if (tag != 1)
+            if (tag != kPcmTag && tag != kFloatTag && tag != kExtensibleTag)
                 fail(source, QStringLiteral("it is not uncompressed PCM (format tag %1)").arg(tag));
             if (format.channels < 1 || format.channels > 2)
                 fail(source,
                      QStringLiteral("it has %1 channels; only mono and stereo are played").arg(format.channels));
-            if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
-                fail(source,
-                     QStringLiteral("it has %1 bits per sample; only 8 and 16 are played").arg(format.bitsPerSample));
+            const bool floating = tag == kFloatTag;
+            if (floating ? format.bitsPerSample != 32 && format.bitsPerSample != 64
+                         : format.bitsPerSample != 8 && format.bitsPerSample != 16 && format.bitsPerSample != 24 &&
+                               format.bitsPerSample != 32)
+                fail(source, QStringLiteral("it has %1 bits per sample; only 8, 16, 24 and 32 (or 32- and 64-bit "
+                                            "floating point) are read")
+                                 .arg(format.bitsPerSample));
             if (format.sampleRate < 1000 || format.sampleRate > 192000)
                 fail(source, QStringLiteral("its sample rate %1 Hz is out of range").arg(format.sampleRate));
             if (blockAlign != format.bytesPerFrame() || byteRate != quint32(format.sampleRate * format.bytesPerFrame()))
@@ -81,7 +152,7 @@ Recording Recording::fromWav(const QByteArray& file, const QString& source)
                 fail(source, QStringLiteral("it holds no samples"));
             if (size % quint32(recording.format.bytesPerFrame()) != 0)
                 fail(source, QStringLiteral("its data chunk holds %1 bytes, not a whole number of samples").arg(size));
-            recording.pcm = file.mid(body, size);
+            decodeSamples(file, source, recording);
             return recording;
         }
         at = body + size + (size & 1);

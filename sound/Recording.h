@@ -28,7 +28,8 @@ struct Recording {
     AudioFormat format;
     QByteArray pcm;
 
-    // Parses a RIFF/WAVE file holding uncompressed PCM (8 or 16 bits, mono or stereo).
+    // Reads a RIFF/WAVE file of uncompressed samples, mono or stereo: 8- or 16-bit PCM as it is,
+    // 24- and 32-bit PCM and 32- or 64-bit floating point as 16-bit (decoded by libsndfile).
     // Throws std::runtime_error naming `source` and the fault when the file cannot be played.
     static Recording fromWav(const QByteArray& file, const QString& source);
     // A sound file larger than this is no syllable and is not read: a minute of 16-bit

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace voxlinga::tone {
@@ -73,6 +74,101 @@ constexpr double kMaxDropDb = 30;
 constexpr int kBridgedFrames = 6;
 // Semitones the pitch may move between two voiced frames 5 ms apart.
 constexpr double kMaxLeap = 2.5;
+
+// Frames of a syllable [begin, end).
+struct Stretch {
+    size_t begin = 0;
+    size_t end = 0;
+
+    size_t frames() const { return end - begin; }
+};
+
+// A dip in loudness this much below the lower of the loudest frames on either side parts two
+// syllables whose voicing runs on (a nasal or a glide between their vowels).
+constexpr double kSyllableDipDb = 8;
+// Each side of such a dip holds a vowel: its loudest frame is no more than this below the
+// stretch's loudest. A quieter side is breath or the noise of a consonant, not a syllable.
+constexpr double kQuietestVowelDb = 12;
+// The loudness of a frame is averaged over this many frames either side before dips are looked for.
+constexpr int kLoudnessHalfWidth = 3;
+
+size_t minSyllableFrames(const PitchTrack& track)
+{
+    return size_t(std::ceil(kMinVoicedSeconds / track.hopSeconds));
+}
+
+// Runs of voiced frames, breaks of up to kBridgedFrames bridged, at least kMinVoicedSeconds long.
+std::vector<Stretch> voicedStretches(const PitchTrack& track)
+{
+    std::vector<Stretch> stretches;
+    std::optional<Stretch> open;
+    for (size_t frame = 0; frame < track.hz.size(); ++frame) {
+        if (track.hz[frame] <= 0)
+            continue;
+        if (open && frame - open->end <= size_t(kBridgedFrames)) {
+            open->end = frame + 1;
+            continue;
+        }
+        if (open && open->frames() >= minSyllableFrames(track))
+            stretches.push_back(*open);
+        open = Stretch{frame, frame + 1};
+    }
+    if (open && open->frames() >= minSyllableFrames(track))
+        stretches.push_back(*open);
+    return stretches;
+}
+
+// The deepest dip inside `stretch` that leaves a syllable's length either side: where, and how
+// far it lies below the lower of the loudest frames on its two sides. Nothing when none does.
+// A dip with no vowel on one side parts nothing: a syllable's onset or fading end is not one
+// of its own.
+std::optional<std::pair<size_t, double>> deepestDip(const PitchTrack& track, const Stretch& stretch)
+{
+    const size_t least = minSyllableFrames(track);
+    if (stretch.frames() < 2 * least)
+        return std::nullopt;
+    std::vector<double> loudness(stretch.frames());
+    for (size_t i = 0; i < loudness.size(); ++i) {
+        const size_t from = stretch.begin + (i >= size_t(kLoudnessHalfWidth) ? i - kLoudnessHalfWidth : 0);
+        const size_t to = std::min(stretch.end, stretch.begin + i + kLoudnessHalfWidth + 1);
+        double sum = 0;
+        for (size_t frame = from; frame < to; ++frame)
+            sum += track.loudnessDb[frame];
+        loudness[i] = sum / double(to - from);
+    }
+    // The loudest frame up to each point from the left and from the right.
+    std::vector<double> leftPeak(loudness.size()), rightPeak(loudness.size());
+    for (size_t i = 0; i < loudness.size(); ++i)
+        leftPeak[i] = std::max(loudness[i], i > 0 ? leftPeak[i - 1] : loudness[i]);
+    for (size_t i = loudness.size(); i-- > 0;)
+        rightPeak[i] = std::max(loudness[i], i + 1 < loudness.size() ? rightPeak[i + 1] : loudness[i]);
+    const double loudest = leftPeak.back();
+    std::optional<std::pair<size_t, double>> best;
+    for (size_t i = least; i + least <= loudness.size(); ++i) {
+        const double quieterSide = std::min(leftPeak[i], rightPeak[i]);
+        if (quieterSide < loudest - kQuietestVowelDb)
+            continue;
+        const double depth = quieterSide - loudness[i];
+        if (!best || depth > best->second)
+            best = std::make_pair(stretch.begin + i, depth);
+    }
+    return best;
+}
+
+VoicedPart voicedPartIn(const PitchTrack& track, const Stretch& stretch)
+{
+    PitchTrack slice;
+    slice.hopSeconds = track.hopSeconds;
+    slice.hz.assign(track.hz.begin() + long(stretch.begin), track.hz.begin() + long(stretch.end));
+    slice.loudnessDb.assign(track.loudnessDb.begin() + long(stretch.begin),
+                            track.loudnessDb.begin() + long(stretch.end));
+    VoicedPart part = voicedPart(slice);
+    if (!part.empty()) {
+        part.startSeconds += double(stretch.begin) * track.hopSeconds;
+        part.endSeconds += double(stretch.begin) * track.hopSeconds;
+    }
+    return part;
+}
 
 unsigned windowSize(int sampleRate)
 {
@@ -244,6 +340,133 @@ VoicedPart voicedPart(const PitchTrack& track)
     part.startSeconds = bestStart * track.hopSeconds;
     part.endSeconds = bestEnd * track.hopSeconds;
     return part;
+}
+
+namespace {
+
+// Frames either side of the running median a drawn frame is held to (about 50 ms).
+constexpr int kCourseHalfWidth = 10;
+// A frame farther than this from the pitch around it is a tracking error, in semitones.
+constexpr double kStrayFromCourse = 1.2;
+// The edges trimmed where they stray are at most this long; there a hook of this many
+// semitones off the course just inside is the voice starting or letting go, not the tone.
+constexpr double kLongestTrimmedEdge = 0.05;
+constexpr double kStrayAtEdge = 0.7;
+// Frames either side of each frame averaged for drawing (two passes: about 60 ms in all).
+constexpr int kSmoothHalfWidth = 3;
+
+std::vector<double> runningMedian(const std::vector<double>& values, int halfWidth)
+{
+    std::vector<double> result(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t from = i >= size_t(halfWidth) ? i - size_t(halfWidth) : 0;
+        const size_t to = std::min(values.size(), i + size_t(halfWidth) + 1);
+        result[i] = median(std::vector<double>(values.begin() + long(from), values.begin() + long(to)));
+    }
+    return result;
+}
+
+std::vector<double> runningMean(const std::vector<double>& values, int halfWidth)
+{
+    std::vector<double> result(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const size_t from = i >= size_t(halfWidth) ? i - size_t(halfWidth) : 0;
+        const size_t to = std::min(values.size(), i + size_t(halfWidth) + 1);
+        double sum = 0;
+        for (size_t j = from; j < to; ++j)
+            sum += values[j];
+        result[i] = sum / double(to - from);
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<double> drawnContour(const VoicedPart& part)
+{
+    std::vector<double> pitch = part.semitones;
+    if (pitch.size() < 3)
+        return pitch;
+    // An octave slip: a frame about twelve semitones off the course of the pitch around it.
+    std::vector<double> course = runningMedian(pitch, kCourseHalfWidth);
+    for (size_t i = 0; i < pitch.size(); ++i)
+        pitch[i] -= 12.0 * std::round((pitch[i] - course[i]) / 12.0);
+    // The onset and release: trimmed while they stray from the course within the syllable.
+    course = runningMedian(pitch, kCourseHalfWidth);
+    const double hop = part.seconds() / double(pitch.size());
+    const size_t longestEdge = hop > 0 ? size_t(kLongestTrimmedEdge / hop) : 0;
+    size_t begin = 0, end = pitch.size();
+    // Where the course just inside would have put an edge frame, carried on at its own slope
+    // (the frame lies as far from `inside` as `inside` from `further`).
+    auto expectedAt = [&](size_t inside, size_t further) { return 2 * course[inside] - course[further]; };
+    while (begin < longestEdge && end - begin > 3 * longestEdge &&
+           std::abs(pitch[begin] - expectedAt(begin + longestEdge, begin + 2 * longestEdge)) > kStrayAtEdge)
+        ++begin;
+    while (pitch.size() - end < longestEdge && end - begin > 3 * longestEdge &&
+           std::abs(pitch[end - 1] - expectedAt(end - 1 - longestEdge, end - 1 - 2 * longestEdge)) > kStrayAtEdge)
+        --end;
+    pitch = std::vector<double>(pitch.begin() + long(begin), pitch.begin() + long(end));
+    // Spikes: frames off the course take the course's pitch.
+    course = runningMedian(pitch, kCourseHalfWidth);
+    for (size_t i = 0; i < pitch.size(); ++i)
+        if (std::abs(pitch[i] - course[i]) > kStrayFromCourse)
+            pitch[i] = course[i];
+    return runningMean(runningMean(pitch, kSmoothHalfWidth), kSmoothHalfWidth);
+}
+
+std::vector<VoicedPart> syllableParts(const PitchTrack& track, int count)
+{
+    std::vector<Stretch> stretches = voicedStretches(track);
+    if (count <= 0) {
+        // Part at every dip deep enough, the deepest first.
+        for (size_t i = 0; i < stretches.size();) {
+            const auto dip = deepestDip(track, stretches[i]);
+            if (dip && dip->second >= kSyllableDipDb) {
+                const Stretch whole = stretches[i];
+                stretches[i] = {whole.begin, dip->first};
+                stretches.insert(stretches.begin() + long(i) + 1, Stretch{dip->first, whole.end});
+            } else {
+                ++i;
+            }
+        }
+    } else {
+        count = std::min(count, kMostSyllables);
+        // Too many: the two stretches with the shortest break between them are one syllable.
+        while (int(stretches.size()) > count) {
+            size_t closest = 0;
+            for (size_t i = 1; i + 1 < stretches.size(); ++i)
+                if (stretches[i + 1].begin - stretches[i].end < stretches[closest + 1].begin - stretches[closest].end)
+                    closest = i;
+            stretches[closest].end = stretches[closest + 1].end;
+            stretches.erase(stretches.begin() + long(closest) + 1);
+        }
+        // Too few: part the stretch with the deepest dip, until none is long enough to part.
+        while (int(stretches.size()) < count) {
+            std::optional<std::pair<size_t, double>> best;
+            size_t parted = 0;
+            for (size_t i = 0; i < stretches.size(); ++i) {
+                const auto dip = deepestDip(track, stretches[i]);
+                if (dip && (!best || dip->second > best->second)) {
+                    best = dip;
+                    parted = i;
+                }
+            }
+            if (!best)
+                break;
+            const Stretch whole = stretches[parted];
+            stretches[parted] = {whole.begin, best->first};
+            stretches.insert(stretches.begin() + long(parted) + 1, Stretch{best->first, whole.end});
+        }
+    }
+    std::vector<VoicedPart> parts;
+    for (const Stretch& stretch : stretches) {
+        VoicedPart part = voicedPartIn(track, stretch);
+        if (!part.empty() || count > 0)
+            parts.push_back(std::move(part));
+    }
+    if (count > 0)
+        parts.resize(size_t(count));
+    return parts;
 }
 
 } // namespace voxlinga::tone

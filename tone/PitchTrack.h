@@ -49,6 +49,21 @@ constexpr double kMinVoicedSeconds = 0.08;
 // Empty when no stretch of at least kMinVoicedSeconds is voiced.
 VoicedPart voicedPart(const PitchTrack& track);
 
+// The syllables of a recording of one or more (a word said whole): its voiced stretches,
+// parted where the voice stops, or dips in loudness between two louder vowels, each then
+// taken as voicedPart takes a single syllable. `count` 0 finds as many as are heard; 1 to
+// kMostSyllables finds exactly that many, merging stretches across the shortest breaks or
+// splitting them at their deepest dips (an empty part stands for one that could not be
+// found: too little is voiced). Times are those of the whole recording.
+constexpr int kMostSyllables = 8;
+std::vector<VoicedPart> syllableParts(const PitchTrack& track, int count = 0);
+
+// The voiced part's pitch as a learner should see it drawn: octave slips folded back and
+// spikes taken out against the pitch around them, the onset and the release trimmed where
+// they stray from the syllable's own course, then smoothed over about 60 ms. Semitones per
+// frame, as VoicedPart::semitones; empty for an empty part.
+std::vector<double> drawnContour(const VoicedPart& part);
+
 double hzToSemitones(double hz);
 double semitonesToHz(double semitones);
 

@@ -25,8 +25,25 @@ constexpr Levels kUsualLevels[6] = {
 // A typical voice spans about 9 semitones from level 1 to level 5.
 constexpr double kTypicalSpan = 9.0;
 // Spans outside these are a fit gone wrong, not a voice.
-constexpr double kNarrowestSpan = 4.0;
 constexpr double kWidestSpan = 18.0;
+
+// What no tone does, in levels: Cantonese falls only at the bottom of the voice (21) and
+// rises only from low (25, 23). The native speaker's syllables keep well inside these, and
+// his farthest from its tone's usual shape lies 1.3 levels away.
+constexpr double kSteepestChange = 1.5;
+constexpr double kHighestFallStart = 3.5;
+constexpr double kHighestRiseStart = 2.5;
+constexpr double kFarthestFromATone = 1.5;
+
+bool isATone(const Levels& levels, double distance)
+{
+    const double change = levels.back() - levels.front();
+    if (-change >= kSteepestChange && levels.front() >= kHighestFallStart)
+        return false;
+    if (change >= kSteepestChange && levels.front() >= kHighestRiseStart)
+        return false;
+    return distance <= kFarthestFromATone;
+}
 
 } // namespace
 
@@ -146,22 +163,52 @@ std::optional<VoiceRange> RangeFinder::range() const
     return range;
 }
 
-std::optional<VoiceRange> rangeOfSyllables(const std::vector<Contour>& contours)
+namespace {
+
+std::pair<double, double> lowestAndHighest(const std::vector<Contour>& contours)
 {
-    if (contours.empty())
-        return std::nullopt;
     double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
     for (const Contour& contour : contours) {
         low = std::min(low, *std::min_element(contour.begin(), contour.end()));
         high = std::max(high, *std::max_element(contour.begin(), contour.end()));
     }
-    // Too little spread to be more than one tone: a typical span around it.
-    if (high - low < kNarrowestSpan) {
-        const double middle = (low + high) / 2;
-        low = middle - kTypicalSpan / 2;
-        high = middle + kTypicalSpan / 2;
-    }
+    return {low, high};
+}
+
+} // namespace
+
+double spreadOf(const std::vector<Contour>& contours)
+{
+    if (contours.empty())
+        return 0;
+    const auto [low, high] = lowestAndHighest(contours);
+    return high - low;
+}
+
+std::optional<VoiceRange> rangeOfSyllables(const std::vector<Contour>& contours)
+{
+    // Written so that a NaN spread gives nothing too.
+    if (contours.empty() || !(spreadOf(contours) >= kNarrowestSpan))
+        return std::nullopt;
+    const auto [low, high] = lowestAndHighest(contours);
     return VoiceRange{low, high};
+}
+
+ToneShape Verdict::shape() const
+{
+    auto rounded = [](double level) {
+        return std::isfinite(level) ? int(std::lround(std::clamp(level, 1.0, 5.0))) : 3;
+    };
+    return {rounded(levels.front()), rounded(levels.back())};
+}
+
+std::string describeNonTone(const ToneShape& shape)
+{
+    const std::string from = std::to_string(shape.from), to = std::to_string(shape.to);
+    const std::string how = shape.to < shape.from   ? "falls from " + from + " to " + to
+                            : shape.to > shape.from ? "rises from " + from + " to " + to
+                                                    : "stays at " + from;
+    return "not a Cantonese tone contour: it " + how;
 }
 
 Verdict judge(const Contour& contour, const VoiceRange& range)
@@ -182,6 +229,7 @@ Verdict judge(const Contour& contour, const VoiceRange& range)
             verdict.tone = tone;
         }
     }
+    verdict.isATone = isATone(verdict.levels, verdict.distance);
     return verdict;
 }
 

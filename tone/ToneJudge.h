@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace voxlinga::tone {
@@ -63,17 +64,33 @@ private:
 };
 
 // With no syllable of known tone: the range that the voice's own syllables span, from
-// the low edge of the lowest to the high edge of the highest. Nothing for no syllables.
+// the low edge of the lowest to the high edge of the highest. Nothing for no syllables,
+// or for syllables spanning less than a voice's narrowest range (one level tone, say),
+// which cannot tell where in the voice they lie.
 std::optional<VoiceRange> rangeOfSyllables(const std::vector<Contour>& contours);
+// The narrowest span from level 1 to level 5 a voice is taken to have, in semitones.
+constexpr double kNarrowestSpan = 4.0;
+// The spread of the contours' points, highest less lowest, in semitones (0 for none).
+double spreadOf(const std::vector<Contour>& contours);
 
 struct Verdict {
-    int tone = 1;      // 1 to 6, whatever the contour
+    int tone = 1;      // 1 to 6, whatever the contour: the nearest
     Levels levels{};   // the contour on the voice's scale
     double distance{}; // how far the contour lies from the tone's usual shape, in levels
+    // False for a contour no Cantonese tone has: a steep fall from high (Mandarin's 51), a
+    // rise from the middle of the voice or above (35), or one far from every usual shape.
+    bool isATone = true;
+
+    // Where the contour starts and ends on the five-level scale, each rounded to a level.
+    ToneShape shape() const;
 };
 
+// "not a Cantonese tone contour: it falls from 5 to 2" (rises, stays at), for the command line.
+std::string describeNonTone(const ToneShape& shape);
+
 // The tone whose usual shape lies nearest the contour on the voice's scale; tone 1 at an
-// infinite distance when no distance is a number (a contour or range not plausible).
+// infinite distance when no distance is a number (a contour or range not plausible), which
+// is no tone either.
 Verdict judge(const Contour& contour, const VoiceRange& range);
 
 } // namespace voxlinga::tone

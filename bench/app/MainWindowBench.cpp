@@ -215,6 +215,23 @@ void BM_ConvertAndShowBook(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertAndShowBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The practice window's list of the book's words, each once, made when F7 opens it.
+void BM_PracticeWordsOfBook(benchmark::State& state)
+{
+    const QString book = voxlinga::bench::bookText();
+    voxlinga::MainWindow window(programDir(), scratchSettings());
+    window.findChild<QPlainTextEdit*>(QStringLiteral("MemTop"))->setPlainText(book);
+    window.onConvert();
+    while (window.isConverting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    std::size_t words = 0;
+    for (auto _ : state)
+        words = window.session().practiceWords().size();
+    state.counters["characters"] = static_cast<double>(book.size());
+    state.counters["words"] = static_cast<double>(words);
+}
+BENCHMARK(BM_PracticeWordsOfBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 double cpuSeconds()
 {
     rusage usage{};

@@ -36,7 +36,7 @@ done | xargs -0 -r -n3 -P2 bash -c 'decode "$0" "$1" "$2"'
 
 cd "$work"
 set +e
-"$tool" tone --reference si1.wav --reference si3.wav --reference si4.wav [a-z]*[1-6].wav > verdicts.tsv 2> errors.txt
+"$tool" tone --syllables 1 --reference si1.wav --reference si3.wav --reference si4.wav [a-z]*[1-6].wav > verdicts.tsv 2> errors.txt
 set -e
 awk -F'\t' -v cents="$cents" -v errors="$(wc -l < errors.txt)" '
 { name = $1; sub(/\.wav$/, "", name); want = substr(name, length(name), 1); got = $2

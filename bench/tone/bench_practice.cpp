@@ -1,11 +1,13 @@
 // Prints the practice window's figures on the offscreen platform, with a private sound
 // server whose default input is a pipe that plays the speaker's recordings in real time:
 //   - from the end of the voice (its last loud 10 ms written into the input) to the
-//     verdict painted, over a dozen attempts;
+//     verdict painted, over a dozen attempts at single syllables and a dozen at
+//     two-syllable words said whole;
 //   - the CPU the window takes while it waits, shown and idle, over 10 s;
 //   - how long the window takes to open the first time (aubio is loaded then).
 //
 //   build/bench_practice [PICTURE.png]   (the window after its last attempt, when asked)
+#include "MicrophoneRecorder.h"
 #include "PracticeWindow.h"
 #include "PulseDaemon.h"
 #include "Recording.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,15 +39,20 @@ double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Says `name` into the window's input; the verdict's delay after the voice ended in ms, as
-// the input knows it and as the window's recorder estimated it; -1 when no verdict came.
+// Says `names` one after the other into the window's input; the verdict's delay after the
+// voice ended in ms, as the input knows it and as the window's recorder estimated it; -1
+// when no verdict came.
 std::pair<double, double> say(PracticeWindow& window, test::VoiceInput& input, const QTemporaryDir& folder,
-                              const QString& name)
+                              const QStringList& names)
 {
-    const QString wav = folder.filePath(name + ".wav");
-    if (!QFile::exists(wav))
-        QProcess::execute(VOXLINGA_OPUSDEC,
-                          {"--quiet", "--rate", "16000", QStringLiteral(VOXLINGA_VOICE_DIR "/") + name + ".opus", wav});
+    QByteArray pcm;
+    for (const QString& name : names) {
+        const QString wav = folder.filePath(name + ".wav");
+        if (!QFile::exists(wav))
+            QProcess::execute(VOXLINGA_OPUSDEC, {"--quiet", "--rate", "16000",
+                                                 QStringLiteral(VOXLINGA_VOICE_DIR "/") + name + ".opus", wav});
+        pcm += Recording::load(wav).pcm;
+    }
     std::optional<std::chrono::steady_clock::time_point> drawn;
     double estimated = -1;
     const auto connection =
@@ -56,7 +64,7 @@ std::pair<double, double> say(PracticeWindow& window, test::VoiceInput& input, c
     window.recordAttempt();
     if (!QTest::qWaitFor([&] { return window.messageText().startsWith(QStringLiteral("请说")); }, 10000))
         return {-1, -1};
-    input.say(Recording::load(wav).pcm);
+    input.say(pcm);
     static_cast<void>(
         QTest::qWaitFor([&] { return drawn || !window.messageText().startsWith(QStringLiteral("请说")); }, 8000));
     if (!settingRange)
@@ -87,7 +95,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto opening = std::chrono::steady_clock::now();
-    PracticeWindow window(nullptr, 0, folder.filePath("Voxlinga.ini"));
+    PracticeWindow window({}, 0, folder.filePath("Voxlinga.ini"));
     window.show();
     static_cast<void>(QTest::qWaitForWindowExposed(&window));
     std::printf(
@@ -96,7 +104,7 @@ int main(int argc, char** argv)
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opening).count()) /
             1000.0);
     for (const char* name : {"si1", "si3", "si4"}) {
-        say(window, input, folder, name);
+        say(window, input, folder, {name});
         QTest::qWait(200);
     }
     if (window.isSettingRange()) {
@@ -108,8 +116,8 @@ int main(int argc, char** argv)
     const char* rows[] = {"si1", "si2", "si3", "si4", "si5", "si6"};
     for (int round = 0; round < 2; ++round)
         for (int row = 0; row < 6; ++row) {
-            window.showRow(row);
-            const auto [ms, estimated] = say(window, input, folder, rows[row]);
+            window.showIndex(row);
+            const auto [ms, estimated] = say(window, input, folder, {rows[row]});
             std::printf("%s: verdict drawn %.1f ms after the voice ended (the recorder estimated %.1f ms)\n", rows[row],
                         ms, estimated);
             if (ms >= 0) {
@@ -118,18 +126,42 @@ int main(int argc, char** argv)
             }
             QTest::qWait(200);
         }
+    auto report = [](const char* what, std::vector<double> ms, std::vector<double> recorder, int pause) {
+        std::sort(ms.begin(), ms.end());
+        std::sort(recorder.begin(), recorder.end());
+        if (!ms.empty())
+            std::printf("%s: end of voice to drawn verdict: median %.1f ms, worst %.1f ms over %zu attempts (the "
+                        "recorder's own estimate: median %.1f ms); the take ends %d ms after the voice\n",
+                        what, ms[ms.size() / 2], ms.back(), ms.size(), recorder[recorder.size() / 2], pause);
+    };
+    report("syllables", delays, estimates, 60);
+
+    // Two-syllable words said whole, each syllable found and judged.
+    window.setWords({PracticeWord{{"詩", "事"}, {"si1", "si6"}}, PracticeWord{{"分", "時"}, {"fan1", "si4"}},
+                     PracticeWord{{"史", "份"}, {"si2", "fan6"}}, PracticeWord{{"試", "市"}, {"si3", "si5"}},
+                     PracticeWord{{"焚", "粉"}, {"fan4", "fan2"}}, PracticeWord{{"訓", "憤"}, {"fan3", "fan5"}}});
+    std::vector<double> wordDelays, wordEstimates;
+    const QStringList said[] = {{"si1", "si6"}, {"fan1", "si4"},  {"si2", "fan6"},
+                                {"si3", "si5"}, {"fan4", "fan2"}, {"fan3", "fan5"}};
+    for (int round = 0; round < 2; ++round)
+        for (int index = 0; index < 6; ++index) {
+            window.showIndex(index);
+            const auto [ms, estimated] = say(window, input, folder, said[index]);
+            std::printf("%s: verdict drawn %.1f ms after the voice ended: %s\n", qPrintable(said[index].join(' ')), ms,
+                        qPrintable(window.verdictText().remove(QRegularExpression("<[^>]*>"))));
+            if (ms >= 0) {
+                wordDelays.push_back(ms);
+                wordEstimates.push_back(estimated);
+            }
+            QTest::qWait(200);
+        }
+    report("words", wordDelays, wordEstimates, int(MicrophoneRecorder::kWordPause.count()));
     if (argc > 1) {
-        // 試 si3 said in tone 6: a verdict that says what was heard and what was asked.
-        window.showRow(2);
-        say(window, input, folder, "si6");
+        // 史份 si2 fan6 said as si2 fan3: a verdict that names the syllable that was off.
+        window.showIndex(2);
+        say(window, input, folder, {"si2", "fan3"});
         window.grab().save(QString::fromLocal8Bit(argv[1]));
     }
-    std::sort(delays.begin(), delays.end());
-    std::sort(estimates.begin(), estimates.end());
-    if (!delays.empty())
-        std::printf("end of voice to drawn verdict: median %.1f ms, worst %.1f ms over %zu attempts (the "
-                    "recorder's own estimate: median %.1f ms); the take ends 60 ms after the voice\n",
-                    delays[delays.size() / 2], delays.back(), delays.size(), estimates[estimates.size() / 2]);
 
     input.stop(); // its thread is the bench's, not the window's
     const double cpuBefore = cpuSeconds();

@@ -375,6 +375,70 @@
         <translation>Heard %1: right!</translation>
     </message>
     <message>
+        <source>第1个音节</source>
+        <translation>1st syllable</translation>
+    </message>
+    <message>
+        <source>第2个音节</source>
+        <translation>2nd syllable</translation>
+    </message>
+    <message>
+        <source>第3个音节</source>
+        <translation>3rd syllable</translation>
+    </message>
+    <message>
+        <source>第4个音节</source>
+        <translation>4th syllable</translation>
+    </message>
+    <message>
+        <source>第5个音节</source>
+        <translation>5th syllable</translation>
+    </message>
+    <message>
+        <source>第6个音节</source>
+        <translation>6th syllable</translation>
+    </message>
+    <message>
+        <source>第7个音节</source>
+        <translation>7th syllable</translation>
+    </message>
+    <message>
+        <source>第8个音节</source>
+        <translation>8th syllable</translation>
+    </message>
+    <message>
+        <source>不是粤语的声调：从%1降到%2</source>
+        <translation>not a Cantonese tone contour: it falls from %1 to %2</translation>
+    </message>
+    <message>
+        <source>不是粤语的声调：从%1升到%2</source>
+        <translation>not a Cantonese tone contour: it rises from %1 to %2</translation>
+    </message>
+    <message>
+        <source>不是粤语的声调：一直停在%1</source>
+        <translation>not a Cantonese tone contour: it stays at %1</translation>
+    </message>
+    <message>
+        <source>（不在文中词语里）</source>
+        <translation>(not one of the text’s words)</translation>
+    </message>
+    <message>
+        <source>没能听出这个词的每个音节。请再读一次，每个音节都读清楚。</source>
+        <translation>Not every syllable of the word could be heard. Please say it again, each syllable clearly.</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>听到%1，应为%2</source>
+        <translation>heard %1, should be %2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
         <source>听到 %1，应该是 %2。</source>
         <translation>Heard %1; it should be %2.</translation>
     </message>

@@ -375,6 +375,70 @@
         <translation>聽到 %1 —— 對了！</translation>
     </message>
     <message>
+        <source>第1个音节</source>
+        <translation>第1個音節</translation>
+    </message>
+    <message>
+        <source>第2个音节</source>
+        <translation>第2個音節</translation>
+    </message>
+    <message>
+        <source>第3个音节</source>
+        <translation>第3個音節</translation>
+    </message>
+    <message>
+        <source>第4个音节</source>
+        <translation>第4個音節</translation>
+    </message>
+    <message>
+        <source>第5个音节</source>
+        <translation>第5個音節</translation>
+    </message>
+    <message>
+        <source>第6个音节</source>
+        <translation>第6個音節</translation>
+    </message>
+    <message>
+        <source>第7个音节</source>
+        <translation>第7個音節</translation>
+    </message>
+    <message>
+        <source>第8个音节</source>
+        <translation>第8個音節</translation>
+    </message>
+    <message>
+        <source>不是粤语的声调：从%1降到%2</source>
+        <translation>不是粵語的聲調：從%1降到%2</translation>
+    </message>
+    <message>
+        <source>不是粤语的声调：从%1升到%2</source>
+        <translation>不是粵語的聲調：從%1升到%2</translation>
+    </message>
+    <message>
+        <source>不是粤语的声调：一直停在%1</source>
+        <translation>不是粵語的聲調：一直停在%1</translation>
+    </message>
+    <message>
+        <source>（不在文中词语里）</source>
+        <translation>（不在文中詞語裡）</translation>
+    </message>
+    <message>
+        <source>没能听出这个词的每个音节。请再读一次，每个音节都读清楚。</source>
+        <translation>沒能聽出這個詞的每個音節。請再讀一次，每個音節都讀清楚。</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>听到%1，应为%2</source>
+        <translation>聽到%1，應為%2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
+    </message>
+    <message>
         <source>听到 %1，应该是 %2。</source>
         <translation>聽到 %1，應該是 %2。</translation>
     </message>

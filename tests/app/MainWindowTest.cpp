@@ -1675,9 +1675,8 @@ private slots:
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("[ToneRange]\nTone1=1 23 23 23 23 23\nTone3=1 19 19 19 19 19\nTone4=1 16 15.5 15 14.5 14\n");
         settings.close();
-        QStandardItemModel syllables;
-        syllables.appendRow(new QStandardItem(QStringLiteral("<b>字</b>(<img src=x>si1)")));
-        PracticeWindow practice(&syllables, 0, settingsPath());
+        PracticeWindow practice({PracticeWord{{QStringLiteral("<b>字</b>")}, {QStringLiteral("<img src=x>si1")}}}, 0,
+                                settingsPath());
         QStringList shown;
         for (const QLabel* label : practice.findChildren<QLabel*>()) {
             if (!label->text().contains(QLatin1String("<img")) && !label->text().contains(QStringLiteral("<b>字")))
@@ -1718,8 +1717,58 @@ private slots:
         // While open it follows the buttons, and its own keys move through the text.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
         QCOMPARE(practice->currentAnnotation(), QStringLiteral("天(tin1)"));
-        practice->previousSyllable();
-        QCOMPARE(practice->currentAnnotation(), QStringLiteral("行(hong4)"));
+        practice->previousWord();
+        QCOMPARE(practice->currentAnnotation(), QStringLiteral("行(hang4)"));
+    }
+
+    void thePracticeWindowStepsThroughTheTextsWords()
+    {
+        QFile settings(settingsPath());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[ToneRange]\nTone1=1 23 23 23 23 23\nTone3=1 19 19 19 19 19\nTone4=1 16 15.5 15 14.5 14\n");
+        settings.close();
+        MainWindow window(m_programDir.path(), settingsPath());
+        window.setPlayer(std::make_unique<SyllablePlayer>(SoundBank::builtIn(), std::make_unique<RecordingOutput>()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))
+            ->setPlainText(QStringLiteral("字天行中天行字"));
+        window.onConvert();
+        QTest::keyClick(&window, Qt::Key_F7);
+        auto* practice = window.findChild<PracticeWindow*>();
+        QVERIFY(practice);
+        // Each word once, in the order it first comes, as read in context: 行 hang4 is in none.
+        const QStringList words{QStringLiteral("字(zi6)"), QStringLiteral("天行(tin1 hong4)"),
+                                QStringLiteral("中(zung1)")};
+        practice->showIndex(0);
+        for (int i = 0; i < words.size(); ++i) {
+            QCOMPARE(practice->currentAnnotation(), words[i]);
+            QCOMPARE(practice->positionText(), QStringLiteral("%1 / %2").arg(i + 1).arg(words.size()));
+            practice->nextWord();
+        }
+        QCOMPARE(practice->currentAnnotation(), words.back()); // the last stays
+
+        // A button chooses its word, or its character alone in a reading the text does not take.
+        auto* list = window.findChild<PronunciationListView*>(QLatin1String(objectName::pronunciationList));
+        struct Click {
+            QString button;
+            QString shown;
+        };
+        for (const Click& click : {Click{QStringLiteral("行(hong4)"), QStringLiteral("天行(tin1 hong4)")},
+                                   Click{QStringLiteral("行(hang4)"), QStringLiteral("行(hang4)")},
+                                   Click{QStringLiteral("字(zi6)"), QStringLiteral("字(zi6)")}}) {
+            const int row = int(annotations(window).indexOf(click.button));
+            QVERIFY2(row >= 0, qPrintable(click.button));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(row, 0)).center());
+            QCOMPARE(practice->currentAnnotation(), click.shown);
+        }
+
+        // A new text brings its own words.
+        window.findChild<QPlainTextEdit*>(QLatin1String(objectName::inputEdit))->setPlainText(QStringLiteral("文"));
+        window.onConvert();
+        QCOMPARE(practice->currentAnnotation(), QStringLiteral("文(man4)"));
+        QCOMPARE(practice->positionText(), QStringLiteral("1 / 1"));
     }
 
     void f8OpensTheReadingViewThatFollowsF2AndReadAll()

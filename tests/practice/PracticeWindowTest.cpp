@@ -42,9 +42,9 @@ protected:
         file.write(kOtherSettings);
     }
 
-    // Records one attempt in which the sound server's input plays `name`; false when the
-    // window gave up on it.
-    bool say(PracticeWindow& window, const QString& name)
+    // Records one attempt in which the sound server's input plays `names` one after the
+    // other (syllables of the voice, or WAV files); false when the window gave up on it.
+    bool say(PracticeWindow& window, const QStringList& names)
     {
         QSignalSpy failed(&window, &PracticeWindow::attemptFailed);
         const QString before = window.messageText();
@@ -52,7 +52,10 @@ protected:
         // Speak once the window listens.
         if (!QTest::qWaitFor([&] { return window.messageText().startsWith(QStringLiteral("请说")); }, 10000))
             return false;
-        m_input.say(Recording::load(m_voice.wav(name)).pcm);
+        QByteArray pcm;
+        for (const QString& name : names)
+            pcm += Recording::load(name.endsWith(".wav") ? name : m_voice.wav(name)).pcm;
+        m_input.say(pcm);
         return QTest::qWaitFor([&] { return !window.messageText().startsWith(QStringLiteral("请说")); }, 10000) &&
                failed.isEmpty();
     }
@@ -67,12 +70,12 @@ protected:
 
 TEST_F(PracticeWindowTest, LearnsTheRangeThenJudgesEachAttempt)
 {
-    PracticeWindow window(nullptr, 0, m_ini);
+    PracticeWindow window({}, 0, m_ini);
     window.show();
     ASSERT_TRUE(window.isSettingRange());
     for (const char* name : {"si1", "si3", "si4"}) {
         ASSERT_TRUE(window.currentAnnotation().endsWith(QStringLiteral("(%1)").arg(name)));
-        ASSERT_TRUE(say(window, name)) << name << ": " << window.messageText().toStdString();
+        ASSERT_TRUE(say(window, {name})) << name << ": " << window.messageText().toStdString();
     }
     ASSERT_FALSE(window.isSettingRange());
     ASSERT_TRUE(window.learnerRange());
@@ -92,14 +95,49 @@ TEST_F(PracticeWindowTest, LearnsTheRangeThenJudgesEachAttempt)
     };
     for (const Attempt attempt :
          {Attempt{1, "si2", 2}, Attempt{5, "si6", 6}, Attempt{4, "si5", 5}, Attempt{2, "si6", 6}}) {
-        window.showRow(attempt.row);
+        window.showIndex(attempt.row);
         QSignalSpy shown(&window, &PracticeWindow::verdictShown);
-        ASSERT_TRUE(say(window, attempt.said)) << attempt.said << ": " << window.messageText().toStdString();
+        ASSERT_TRUE(say(window, {attempt.said})) << attempt.said << ": " << window.messageText().toStdString();
         ASSERT_TRUE(shown.wait(5000) || !shown.isEmpty()) << attempt.said;
         EXPECT_EQ(shown.first().first().toInt(), attempt.heard) << attempt.said;
         const bool right = attempt.row + 1 == attempt.heard;
         EXPECT_EQ(window.verdictText().contains(QStringLiteral("对了")), right) << window.verdictText().toStdString();
     }
+    // A word said whole: each syllable judged, the one that was off named.
+    window.setWords(
+        {PracticeWord{{QStringLiteral("詩"), QStringLiteral("事")}, {"si1", "si6"}},
+         PracticeWord{{QStringLiteral("分"), QStringLiteral("時"), QStringLiteral("份")}, {"fan1", "si4", "fan6"}}});
+    struct Word {
+        int index;
+        QStringList said;
+        std::vector<int> heard;
+        const char* verdict; // a part of it
+    };
+    for (const Word& word : {Word{0, {"si1", "si6"}, {1, 6}, "对了"}, Word{0, {"si1", "si3"}, {1, 3}, "第2个音节"},
+                             Word{1, {"fan1", "si4", "fan6"}, {1, 4, 6}, "对了"}}) {
+        window.showIndex(word.index);
+        QSignalSpy shown(&window, &PracticeWindow::verdictShown);
+        ASSERT_TRUE(say(window, word.said)) << window.messageText().toStdString();
+        ASSERT_TRUE(shown.wait(5000) || !shown.isEmpty());
+        EXPECT_EQ(window.heardTones(), word.heard) << word.said.join(' ').toStdString();
+        EXPECT_TRUE(window.verdictText().contains(QString::fromUtf8(word.verdict)))
+            << window.verdictText().toStdString();
+    }
+
+    // A Mandarin-like fall offered for 時 si4 is no Cantonese tone at all.
+    const QString fall = m_folder.filePath("fall.wav");
+    ASSERT_EQ(runProgram(VOXLINGA_SOX, {"-n", "-r", "16000", "-b", "16", "-c", "1", fall, "synth", "0.5", "sawtooth",
+                                        "210-100", "fade", "0.02", "0.5", "0.05", "vol", "0.5"})
+                  .status,
+              0);
+    window.setWords({});
+    window.showIndex(3);
+    ASSERT_TRUE(say(window, {fall})) << window.messageText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.heardTones().empty(); }, 5000));
+    EXPECT_EQ(window.heardTones(), std::vector<int>{0});
+    EXPECT_TRUE(window.verdictText().contains(QStringLiteral("不是粤语的声调：从")))
+        << window.verdictText().toStdString();
+
     // The attempts said as asked refined the range, and the file still keeps the rest.
     EXPECT_TRUE(VoiceRangeSettings(m_ini).load().heard(6).second == 1);
     EXPECT_TRUE(VoiceRangeSettings(m_ini).load().heard(2).second == 1);
@@ -112,7 +150,7 @@ TEST_F(PracticeWindowTest, LearnsTheRangeThenJudgesEachAttempt)
 
 TEST_F(PracticeWindowTest, SilenceAndNoServerGiveAMessage)
 {
-    PracticeWindow window(nullptr, 0, m_ini);
+    PracticeWindow window({}, 0, m_ini);
     QSignalSpy failed(&window, &PracticeWindow::attemptFailed);
     window.recordAttempt();
     ASSERT_TRUE(failed.wait(8000));
@@ -129,7 +167,7 @@ TEST_F(PracticeWindowTest, SilenceAndNoServerGiveAMessage)
 
 TEST_F(PracticeWindowTest, AFrozenServerDoesNotHoldTheWindow)
 {
-    auto window = std::make_unique<PracticeWindow>(nullptr, 0, m_ini);
+    auto window = std::make_unique<PracticeWindow>(std::vector<PracticeWord>{}, 0, m_ini);
     QSignalSpy failed(window.get(), &PracticeWindow::attemptFailed);
     window->recordAttempt();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->messageText().startsWith(QStringLiteral("请说")); }, 10000));
@@ -145,13 +183,13 @@ TEST_F(PracticeWindowTest, AFrozenServerDoesNotHoldTheWindow)
     EXPECT_LT(closed - closing, std::chrono::seconds(3)); // kPatience, not a frozen wait
 }
 
-// The model syllable plays into a server that freezes mid-sound: the window still closes at once.
+// The model plays into a server that freezes mid-sound: the window still closes at once.
 TEST_F(PracticeWindowTest, AServerFrozenWhileTheModelPlaysDoesNotHoldTheClosing)
 {
     MonitorRecorder heard;
     const QString noMonitor = heard.start();
     ASSERT_TRUE(noMonitor.isEmpty()) << noMonitor.toStdString();
-    auto window = std::make_unique<PracticeWindow>(nullptr, 0, m_ini);
+    auto window = std::make_unique<PracticeWindow>(std::vector<PracticeWord>{{{"詩"}, {"si1"}}}, 0, m_ini);
     window->playModel();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

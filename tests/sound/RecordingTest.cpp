@@ -27,8 +27,16 @@ TEST(Recording, ReadsPlayableFiles)
                                    "abc\0",
                                    12));
     withList.replace(4, 4, QByteArray("\x34\x00\x00\x00", 4));
+    // Wider samples come back as 16-bit: 0x7f00 / 0x8000 is 0.99219 in 24-bit and in float.
+    const QByteArray as16("\x00\x7f\x00\xc0", 4);
+    const QByteArray pcm24("\x00\x00\x7f\x00\x00\xc0", 6);
+    QByteArray float32(8, '\0');
+    qToLittleEndian(float(0x7f00) / 32768.0f, float32.data());
+    qToLittleEndian(-0.5f, float32.data() + 4);
     const GoodFile cases[] = {
         {"bank format", wavFile({11025, 1, 8}, monoPcm), {11025, 1, 8}, monoPcm},
+        {"24-bit", wavFile({48000, 1, 24}, pcm24), {48000, 1, 16}, as16},
+        {"32-bit float", wavFile({44100, 1, 32}, float32, 3), {44100, 1, 16}, as16},
         {"stereo 16-bit", wavFile({22050, 2, 16}, stereoPcm), {22050, 2, 16}, stereoPcm},
         {"extra chunk", withList, {11025, 1, 8}, monoPcm},
     };
@@ -61,8 +69,9 @@ TEST(Recording, RejectsFilesThatCannotBePlayed)
          "X1.wav is not a playable sound file: it is not uncompressed PCM (format tag 2)."},
         {"six channels", [](QByteArray& f) { f[22] = 6; },
          "X1.wav is not a playable sound file: it has 6 channels; only mono and stereo are played."},
-        {"24-bit", [](QByteArray& f) { f[34] = 24; },
-         "X1.wav is not a playable sound file: it has 24 bits per sample; only 8 and 16 are played."},
+        {"12-bit", [](QByteArray& f) { f[34] = 12; },
+         "X1.wav is not a playable sound file: it has 12 bits per sample; only 8, 16, 24 and 32 (or 32- and "
+         "64-bit floating point) are read."},
         {"zero rate", [](QByteArray& f) { f.replace(24, 4, QByteArray(4, '\0')); },
          "X1.wav is not a playable sound file: its sample rate 0 Hz is out of range."},
         {"wrong byte rate", [](QByteArray& f) { f[28] = 0; },

@@ -23,8 +23,8 @@
 
 namespace voxlinga::test {
 
-// A complete WAV file around `pcm`.
-inline QByteArray wavFile(const AudioFormat& format, const QByteArray& pcm)
+// A complete WAV file around `pcm`; `formatTag` 1 is integer PCM, 3 floating point.
+inline QByteArray wavFile(const AudioFormat& format, const QByteArray& pcm, quint16 formatTag = 1)
 {
     auto u16 = [](quint16 v) {
         QByteArray bytes(2, '\0');
@@ -36,10 +36,10 @@ inline QByteArray wavFile(const AudioFormat& format, const QByteArray& pcm)
         qToLittleEndian(v, bytes.data());
         return bytes;
     };
-    return "RIFF" + u32(quint32(36 + pcm.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(quint16(format.channels)) +
-           u32(quint32(format.sampleRate)) + u32(quint32(format.sampleRate * format.bytesPerFrame())) +
-           u16(quint16(format.bytesPerFrame())) + u16(quint16(format.bitsPerSample)) + "data" +
-           u32(quint32(pcm.size())) + pcm;
+    return "RIFF" + u32(quint32(36 + pcm.size())) + "WAVE" + "fmt " + u32(16) + u16(formatTag) +
+           u16(quint16(format.channels)) + u32(quint32(format.sampleRate)) +
+           u32(quint32(format.sampleRate * format.bytesPerFrame())) + u16(quint16(format.bytesPerFrame())) +
+           u16(quint16(format.bitsPerSample)) + "data" + u32(quint32(pcm.size())) + pcm;
 }
 
 inline const AudioFormat kBankFormat{11025, 1, 8};

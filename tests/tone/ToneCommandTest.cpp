@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Voices, SpeakerInAnyVoice,
                                            // A voice in a woman's range, 8-bit as the sound bank holds it, in stereo.
                                            Voice{"SevenSemitonesUp", 700, {"-r", "11025", "-b", "8", "-c", "2"}},
                                            // A deeper man's voice at CD rate.
-                                           Voice{"FourSemitonesDown", -400, {"-r", "44100", "-b", "16", "-c", "2"}}),
+                                           Voice{"FourSemitonesDown", -400, {"-r", "44100", "-b", "16", "-c", "2"}},
+                                           // As sound editors export: floating point, and 24-bit studio rate.
+                                           Voice{"Float", 0, {"-r", "48000", "-e", "floating-point", "-b", "32"}},
+                                           Voice{"TwentyFourBit", 300, {"-r", "96000", "-b", "24", "-c", "1"}}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ToneCommand, WithoutReferencesTheFilesTogetherSetTheRange)
@@ -74,6 +77,89 @@ TEST(ToneCommand, WithoutReferencesTheFilesTogetherSetTheRange)
     const auto heard = verdicts(run.out);
     EXPECT_EQ(heard.at(voice.wav("fan1")), 1);
     EXPECT_EQ(heard.at(voice.wav("fan4")), 4);
+    EXPECT_TRUE(run.err.contains("estimated")) << "the guess is not owned up to: " << run.err.toStdString();
+}
+
+TEST(ToneCommand, OneLevelToneAloneIsNotGuessed)
+{
+    VoiceFolder voice;
+    for (const QString& name : QStringList{"fan1", "fan3", "fan4", "fan6"}) {
+        const ProgramRun run = tone({voice.wav(name)});
+        EXPECT_EQ(run.status, 2) << name.toStdString();
+        EXPECT_EQ(run.out, "") << name.toStdString();
+        EXPECT_TRUE(run.err.contains("--reference")) << run.err.toStdString();
+    }
+}
+
+TEST(ToneCommand, EachSyllableOfAWordIsFoundAndJudged)
+{
+    VoiceFolder voice;
+    struct Case {
+        QStringList said;
+        QString syllables; // --syllables, or none
+        QString tones;
+    };
+    const Case cases[] = {
+        {{"si1", "si6"}, "", "1 6"},
+        {{"si3", "fan6"}, "2", "3 6"},
+        {{"fan2", "si4", "fan5"}, "", "2 4 5"},
+        {{"fan4", "fan1", "si2", "fan3"}, "4", "4 1 2 3"},
+        // Asked for fewer than were said: the closest are taken as one.
+        {{"si1", "si1"}, "1", "1"},
+    };
+    QStringList references;
+    for (const QString& name : kReferences)
+        references << "--reference" << voice.wav(name);
+    static const QRegularExpression line(R"(^[^\t]+\t([1-6?]( [1-6?])*)\t(\d\.\d ){4}\d\.\d( / (\d\.\d ){4}\d\.\d)*$)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said.join(' ').toStdString());
+        QStringList arguments = references;
+        if (!c.syllables.isEmpty())
+            arguments << "--syllables" << c.syllables;
+        const ProgramRun run = tone(arguments << voice.joined(c.said));
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const auto match = line.match(run.out.trimmed());
+        ASSERT_TRUE(match.hasMatch()) << run.out.toStdString();
+        EXPECT_EQ(match.captured(1), c.tones);
+    }
+    for (const QString& bad : QStringList{"0", "9", "two", ""}) {
+        const ProgramRun run = tone(QStringList{"--syllables", bad, voice.wav("si1")});
+        EXPECT_EQ(run.status, 2) << bad.toStdString();
+        EXPECT_TRUE(run.err.contains("1 to 8")) << run.err.toStdString();
+    }
+}
+
+TEST(ToneCommand, AContourNoToneHasIsSaidToBeNone)
+{
+    VoiceFolder voice;
+    struct Case {
+        const char* name;
+        QStringList sweep; // sox synth
+        const char* described;
+    };
+    const Case cases[] = {
+        {"fall", {"sawtooth", "200-105"}, "falls from 4 to 2"},
+        {"rise", {"sawtooth", "150-215"}, "rises from 3 to 5"},
+    };
+    QStringList arguments;
+    for (const QString& name : kReferences)
+        arguments << "--reference" << voice.wav(name);
+    for (const Case& c : cases) {
+        const QString file = voice.path(QString::fromLatin1(c.name) + ".wav");
+        ASSERT_EQ(runProgram(VOXLINGA_SOX, QStringList{"-n", "-r", "16000", "-b", "16", "-c", "1", file, "synth", "0.5"}
+                                               << c.sweep << QStringList{"fade", "0.02", "0.5", "0.05", "vol", "0.5"})
+                      .status,
+                  0);
+        arguments << file;
+    }
+    const ProgramRun run = tone(arguments);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(run.out.contains(voice.path(QString::fromLatin1(c.name) + ".wav") + "\t?\t"))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("not a Cantonese tone contour: it ") + c.described))
+            << run.err.toStdString();
+    }
 }
 
 TEST(ToneCommand, BadFilesAreNamedAndTheOthersStillJudged)

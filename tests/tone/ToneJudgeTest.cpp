@@ -108,3 +108,44 @@ TEST(ToneJudge, EveryVerdictNamesATone)
 
 } // namespace
 } // namespace voxlinga::tone
+
+namespace voxlinga::tone {
+namespace {
+
+TEST(ToneJudge, ContoursNoToneHasAreSaidToBeNone)
+{
+    const VoiceRange range{10, 18}; // two semitones a level
+    auto contour = [&](Levels levels) {
+        Contour semitones{};
+        for (size_t i = 0; i < levels.size(); ++i)
+            semitones[i] = range.semitones(levels[i]);
+        return semitones;
+    };
+    struct Case {
+        const char* name;
+        Levels levels;
+        bool isATone;
+        const char* description; // for a contour that is none
+    };
+    const Case cases[] = {
+        {"Mandarin's 51 fall", {5.0, 4.2, 3.0, 1.9, 1.0}, false, "not a Cantonese tone contour: it falls from 5 to 1"},
+        {"a fall from 5 to 2", {4.9, 4.4, 3.6, 2.8, 2.1}, false, "not a Cantonese tone contour: it falls from 5 to 2"},
+        {"a rise bent to 35", {3.0, 3.4, 4.0, 4.6, 5.0}, false, "not a Cantonese tone contour: it rises from 3 to 5"},
+        {"far below every tone", {-3, -3, -3, -3, -3}, false, "not a Cantonese tone contour: it stays at 1"},
+        {"tone 1", {4.8, 4.8, 4.8, 4.8, 4.7}, true, ""},
+        {"tone 2", {1.3, 1.2, 2.6, 4.0, 4.7}, true, ""},
+        {"tone 4, falling a little low in the voice", {1.9, 1.5, 1.2, 1.0, 1.0}, true, ""},
+        {"tone 5", {1.5, 1.7, 2.5, 3.0, 3.2}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Verdict verdict = judge(contour(c.levels), range);
+        EXPECT_EQ(verdict.isATone, c.isATone);
+        if (!c.isATone) {
+            EXPECT_EQ(describeNonTone(verdict.shape()), c.description);
+        }
+    }
+}
+
+} // namespace
+} // namespace voxlinga::tone

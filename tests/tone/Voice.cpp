@@ -45,4 +45,18 @@ QString VoiceFolder::wav(const QString& name)
     return decode.status == 0 && convert.status == 0 ? target : QString();
 }
 
+QString VoiceFolder::joined(const QStringList& names)
+{
+    const QString target = m_folder.filePath(names.join('-') + ".wav");
+    if (QFileInfo::exists(target))
+        return target;
+    QStringList arguments{"-V1"};
+    for (const QString& name : names)
+        arguments << wav(name);
+    arguments << target;
+    const ProgramRun join = runProgram(VOXLINGA_SOX, arguments);
+    EXPECT_EQ(join.status, 0) << join.err.toStdString();
+    return join.status == 0 ? target : QString();
+}
+
 } // namespace voxlinga::test

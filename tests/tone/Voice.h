@@ -27,6 +27,8 @@ public:
     // The WAV file of syllable `name` (si1, fan4), decoded on first use; fails the test
     // and returns an empty path when it cannot be made.
     QString wav(const QString& name);
+    // The syllables `names` said one after the other as one WAV file, made on first use.
+    QString joined(const QStringList& names);
     QString path(const QString& fileName) const { return m_folder.filePath(fileName); }
 
 private:

@@ -258,7 +258,8 @@ const std::string kUsage =
     "[FILE...] | "
     "voxlinga-dict export [--password P] --format html|pdf|anki [--romanisation SYSTEM] "
     "[--no-colours] [--dict FILE.mdb] [--no-cache] [--user-readings FILE] [-o FILE] < TEXT | "
-    "voxlinga-dict tone [--reference REF.wav]... FILE.wav... | voxlinga-dict romanise --to SYSTEM [TEXT...]";
+    "voxlinga-dict tone [--reference REF.wav]... [--syllables N] FILE.wav... | voxlinga-dict romanise --to SYSTEM "
+    "[TEXT...]";
 
 INSTANTIATE_TEST_SUITE_P(
     Invocations, ToolBadUse,

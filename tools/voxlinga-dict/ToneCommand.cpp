@@ -17,7 +17,7 @@ namespace voxlinga {
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr const char* kUsage = "voxlinga-dict tone [--reference REF.wav]... FILE.wav...";
+constexpr const char* kUsage = "voxlinga-dict tone [--reference REF.wav]... [--syllables N] FILE.wav...";
 
 // The tone digit that ends a reference's name before ".wav", in any case: si1.wav, SI1.WAV.
 std::optional<int> toneOfName(const std::string& path)
@@ -34,17 +34,32 @@ std::optional<int> toneOfName(const std::string& path)
     return digit - '0';
 }
 
-// The contour of one file; throws std::runtime_error saying why it cannot be judged.
-tone::Contour contourOfFile(const std::string& path)
+// The contours of one file's syllables (`count` 0: as many as are heard); throws
+// std::runtime_error saying why they cannot be judged.
+std::vector<tone::Contour> contoursOfFile(const std::string& path, int count)
 {
     const Recording recording = Recording::load(QString::fromLocal8Bit(path.c_str()));
     const tone::Sound sound = tone::soundFromPcm(recording.pcm, recording.format.sampleRate, recording.format.channels,
                                                  recording.format.bitsPerSample);
-    const tone::VoicedPart part = tone::voicedPart(tone::trackPitch(sound));
-    if (part.empty())
+    const std::vector<tone::VoicedPart> parts = tone::syllableParts(tone::trackPitch(sound), count);
+    const auto heard = std::count_if(parts.begin(), parts.end(), [](const auto& part) { return !part.empty(); });
+    if (heard == 0)
         throw std::runtime_error(path + ": no voice heard (no voiced stretch of at least " +
                                  std::to_string(int(tone::kMinVoicedSeconds * 1000)) + " ms)");
-    return tone::contourOf(part);
+    if (heard < long(parts.size()))
+        throw std::runtime_error(path + ": only " + std::to_string(heard) + " of the " + std::to_string(count) +
+                                 " syllables asked for are heard (each needs " +
+                                 std::to_string(int(tone::kMinVoicedSeconds * 1000)) + " ms of voice)");
+    std::vector<tone::Contour> contours;
+    for (const tone::VoicedPart& part : parts)
+        contours.push_back(tone::contourOf(part));
+    return contours;
+}
+
+// The reference's one syllable.
+tone::Contour contourOfReference(const std::string& path)
+{
+    return contoursOfFile(path, 1).front();
 }
 
 std::string formatLevels(const tone::Levels& levels)
@@ -69,40 +84,68 @@ std::string toneCommandHelp()
 {
     return std::string("usage: ") + kUsage +
            "\n\n"
-           "Tracks the pitch of each FILE.wav, a recording of one Cantonese syllable,\n"
-           "and prints one line for it: the file, a tab, the tone heard (1-6), a tab\n"
-           "and the contour, the pitch on the voice's five-level tone scale at 10, 30,\n"
-           "50, 70 and 90 % of the voiced part (one decimal each, spaces between).\n"
-           "Any uncompressed PCM WAV: 8 or 16 bits, any sample rate, mono or stereo.\n"
+           "Tracks the pitch of each FILE.wav, a recording of a Cantonese syllable or a\n"
+           "word said whole, finds its syllables and prints one line for it: the file, a\n"
+           "tab, the tone heard in each syllable (1-6, or ? for a contour that is no\n"
+           "Cantonese tone, said on standard error), a tab and each syllable's contour:\n"
+           "the pitch on the voice's five-level tone scale at 10, 30, 50, 70 and 90 % of\n"
+           "its voiced part (one decimal each, spaces between, \" / \" between syllables).\n"
+           "Any uncompressed WAV: 8-, 16-, 24- or 32-bit PCM or floating point, any\n"
+           "sample rate, mono or stereo.\n"
            "\n"
            "  --reference REF.wav  a recording of the same voice whose name ends in its\n"
            "                       tone digit (si1.wav, SI3.WAV); its tone tells the\n"
            "                       voice's range. Best three: si1, si3 and si4. Without\n"
-           "                       references the range is the one the files span.\n"
+           "                       references the range is estimated from the syllables\n"
+           "                       of the files themselves, as standard error says; when\n"
+           "                       they span too little to tell it (one level tone, say)\n"
+           "                       nothing is judged and the exit status is 2.\n"
+           "  --syllables N        find exactly N syllables (1 to 8) in each file, parting\n"
+           "                       its voice at the deepest dips or joining it across the\n"
+           "                       shortest breaks; without it as many as are heard.\n"
            "  --help, -h           print this help and exit\n"
            "\n"
-           "Exit status: 0 every file judged; 2 bad usage, or a file that could not be\n"
-           "read or holds no voice (a line on standard error names it; the other files\n"
-           "are judged all the same).\n";
+           "Exit status: 0 every file judged; 2 bad usage, a voice range that cannot be\n"
+           "told, or a file that could not be read or holds no voice (a line on standard\n"
+           "error names it; the other files are judged all the same).\n";
 }
 
 int runToneCommand(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> references, files;
+    int syllables = 0;
+    auto setSyllables = [&](const std::string& value) {
+        const bool number = !value.empty() && value.size() <= 2 &&
+                            std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); });
+        syllables = number ? std::stoi(value) : 0;
+        if (syllables < 1 || syllables > tone::kMostSyllables) {
+            std::cerr << "voxlinga-dict: --syllables needs a number from 1 to " << tone::kMostSyllables << ", not '"
+                      << value << "'\n";
+            return false;
+        }
+        return true;
+    };
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             std::cout << toneCommandHelp() << std::flush;
             return 0;
         }
-        if (argument == "--reference") {
+        if (argument == "--reference" || argument == "--syllables") {
             if (i + 1 >= arguments.size()) {
-                std::cerr << "voxlinga-dict: --reference needs a file\n";
+                std::cerr << "voxlinga-dict: " << argument
+                          << (argument == "--reference" ? " needs a file\n" : " needs a number\n");
                 return kExitUsage;
             }
-            references.push_back(arguments[++i]);
+            if (argument == "--reference")
+                references.push_back(arguments[++i]);
+            else if (!setSyllables(arguments[++i]))
+                return kExitUsage;
         } else if (argument.rfind("--reference=", 0) == 0) {
             references.push_back(argument.substr(12));
+        } else if (argument.rfind("--syllables=", 0) == 0) {
+            if (!setSyllables(argument.substr(12)))
+                return kExitUsage;
         } else if (argument.size() > 1 && argument[0] == '-') {
             std::cerr << "voxlinga-dict: unknown option " << argument << "\n";
             return kExitUsage;
@@ -126,7 +169,7 @@ int runToneCommand(const std::vector<std::string>& arguments)
         tone::RangeFinder finder;
         for (const std::string& reference : references) {
             try {
-                finder.add(*toneOfName(reference), contourOfFile(reference));
+                finder.add(*toneOfName(reference), contourOfReference(reference));
             } catch (const tone::PitchError&) {
                 throw;
             } catch (const std::exception& e) {
@@ -135,27 +178,55 @@ int runToneCommand(const std::vector<std::string>& arguments)
             }
         }
 
-        std::vector<std::optional<tone::Contour>> contours;
-        std::vector<tone::Contour> judged;
+        std::vector<std::vector<tone::Contour>> contours; // empty for a file not judged
+        std::vector<tone::Contour> heard;
         for (const std::string& file : files) {
             try {
-                contours.push_back(contourOfFile(file));
-                judged.push_back(*contours.back());
+                contours.push_back(contoursOfFile(file, syllables));
+                heard.insert(heard.end(), contours.back().begin(), contours.back().end());
             } catch (const tone::PitchError&) {
                 throw;
             } catch (const std::exception& e) {
                 std::cerr << "voxlinga-dict: " << e.what() << "\n";
-                contours.push_back(std::nullopt);
+                contours.emplace_back();
                 status = kExitUsage;
             }
         }
-        const std::optional<tone::VoiceRange> range =
-            finder.isEmpty() ? tone::rangeOfSyllables(judged) : finder.range();
+        std::optional<tone::VoiceRange> range = finder.range();
+        if (!range && !heard.empty()) {
+            // No reference heard: the syllables themselves tell the range, when they span enough.
+            range = tone::rangeOfSyllables(heard);
+            char span[16];
+            std::snprintf(span, sizeof span, "%.1f", tone::spreadOf(heard));
+            if (!range) {
+                std::cerr << "voxlinga-dict: cannot tell the voice's range: without --reference the syllables "
+                             "heard span only "
+                          << span << " semitones, too little to say which tone is high and which low; give "
+                          << "recordings of the same voice as --reference (si1.wav, si3.wav, si4.wav)\n";
+                return kExitUsage;
+            }
+            std::cerr << "voxlinga-dict: no reference: the voice's range is estimated from the syllables heard, "
+                      << std::lround(tone::semitonesToHz(range->bottom)) << " Hz to "
+                      << std::lround(tone::semitonesToHz(range->top)) << " Hz (" << span
+                      << " semitones); references make the verdicts surer\n";
+        }
         for (size_t i = 0; i < files.size(); ++i) {
-            if (!contours[i] || !range)
+            if (contours[i].empty() || !range)
                 continue;
-            const tone::Verdict verdict = tone::judge(*contours[i], *range);
-            std::cout << files[i] << '\t' << verdict.tone << '\t' << formatLevels(verdict.levels) << '\n';
+            std::string tones, shapes;
+            for (size_t syllable = 0; syllable < contours[i].size(); ++syllable) {
+                const tone::Verdict verdict = tone::judge(contours[i][syllable], *range);
+                if (!tones.empty()) {
+                    tones += ' ';
+                    shapes += " / ";
+                }
+                tones += verdict.isATone ? std::to_string(verdict.tone) : std::string("?");
+                shapes += formatLevels(verdict.levels);
+                if (!verdict.isATone)
+                    std::cerr << "voxlinga-dict: " << files[i] << ": syllable " << syllable + 1 << ": "
+                              << tone::describeNonTone(verdict.shape()) << "\n";
+            }
+            std::cout << files[i] << '\t' << tones << '\t' << shapes << '\n';
         }
     } catch (const tone::PitchError& e) {
         std::cerr << "voxlinga-dict: " << e.what() << "\n";
