@@ -352,8 +352,9 @@ constexpr double kStrayFromCourse = 1.2;
 // semitones off the course just inside is the voice starting or letting go, not the tone.
 constexpr double kLongestTrimmedEdge = 0.05;
 constexpr double kStrayAtEdge = 0.7;
-// Frames either side of each frame averaged for drawing (two passes: about 60 ms in all).
-constexpr int kSmoothHalfWidth = 3;
+// Frames either side of each frame averaged for drawing (two passes: about 100 ms in all, so the
+// tracker's small wobbles on a level tone are not drawn for the learner to copy).
+constexpr int kSmoothHalfWidth = 5;
 
 std::vector<double> runningMedian(const std::vector<double>& values, int halfWidth)
 {
