@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zip.h>
+
 #include <filesystem>
 
 namespace voxlinga::test {
@@ -92,6 +94,41 @@ TEST_F(ExportCommand, AnkiPackageIsWrittenWholeToTheFileNamed)
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_NE(nowhere.err.find("missing/deck.apkg"), std::string::npos) << nowhere.err;
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// One entry of a zip file, whole; empty when it cannot be read.
+std::string zipEntry(const std::string& path, const char* name)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    std::string content;
+    zip_stat_t stat;
+    if (zip_stat(archive, name, 0, &stat) == 0) {
+        if (zip_file_t* file = zip_fopen(archive, name, 0)) {
+            content.resize(std::size_t(stat.size));
+            if (zip_fread(file, content.data(), stat.size) != zip_int64_t(stat.size))
+                content.clear();
+            zip_fclose(file);
+        }
+    }
+    zip_close(archive);
+    return content;
+}
+
+// The cards read the learner's corrections as the other forms do: the media list names each
+// word's sound by its syllables.
+TEST_F(ExportCommand, AnkiPackageTakesTheLearnersCorrections)
+{
+    writeText(dir.path("mine.tsv"), "銀行\tngan4 hang4\n");
+    const std::string deck = dir.path("deck.apkg");
+    const auto written =
+        exportText("--format anki --user-readings " + shellQuote(dir.path("mine.tsv")) + " -o " + shellQuote(deck));
+    ASSERT_EQ(written.status, 0) << written.err;
+    const std::string media = zipEntry(deck, "media");
+    EXPECT_NE(media.find("voxlinga-ngan4-hang4-"), std::string::npos) << media;
+    EXPECT_EQ(media.find("voxlinga-ngan4-hong4-"), std::string::npos) << media;
 }
 
 TEST_F(ExportCommand, WrongUseIsNamedWithExitStatusTwo)

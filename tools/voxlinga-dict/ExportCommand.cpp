@@ -62,13 +62,14 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
 }
 
 void exportStudyCards(const std::string& text, const Dictionary& dictionary, const Words& words,
-                      std::optional<Romanisation> romanisation, const std::string& outputFile)
+                      std::optional<Romanisation> romanisation, const std::string& outputFile,
+                      const ReadingCorrections* corrections)
 {
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
     AnkiDeckOptions options;
     options.spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
-    writeAnkiPackage(outputFile, studyWords(*convertText(input, dictionary, words).result), SoundBank::builtIn(),
-                     options);
+    writeAnkiPackage(outputFile, studyWords(*convertText(input, dictionary, words, 0, {}, corrections).result),
+                     SoundBank::builtIn(), options);
 }
 
 } // namespace voxlinga

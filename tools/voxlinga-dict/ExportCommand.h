@@ -23,6 +23,7 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
 // The text's words as an Anki package at `outputFile` (cards/AnkiPackage.h): one note per word,
 // the reading in `romanisation` (Jyutping when none), the word's sound from the built-in bank.
 void exportStudyCards(const std::string& text, const Dictionary& dictionary, const Words& words,
-                      std::optional<Romanisation> romanisation, const std::string& outputFile);
+                      std::optional<Romanisation> romanisation, const std::string& outputFile,
+                      const ReadingCorrections* corrections = nullptr);
 
 } // namespace voxlinga

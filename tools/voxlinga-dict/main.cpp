@@ -336,11 +336,11 @@ int exportText(const Invocation& call)
         throw UsageError("export --format anki needs -o DECK.apkg: a package is no text for standard output");
     const LoadedDictionary loaded = dictionaryForConversion(call);
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const ReadingCorrections corrections = userReadings(call);
     if (*call.exportFormat == ExportFormat::Anki) {
-        exportStudyCards(input, loaded.dictionary, loaded.words, call.romanisation, *call.outputFile);
+        exportStudyCards(input, loaded.dictionary, loaded.words, call.romanisation, *call.outputFile, &corrections);
         return 0;
     }
-    const ReadingCorrections corrections = userReadings(call);
     const std::string document = exportReading(input, loaded.dictionary, loaded.words, *call.exportFormat,
                                                call.romanisation, call.toneColours, &corrections);
     if (call.outputFile)
