@@ -1,8 +1,11 @@
 #include "AnkiPackage.h"
 
+#include "CardLibraries.h"
+
 #include "Files.h"
 #include "WordSound.h"
 
+#include "CardLibraries.h"
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
@@ -188,19 +191,19 @@ class Database {
 public:
     Database()
     {
-        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
-            throw std::runtime_error("Cannot make the Anki collection: " + std::string(sqlite3_errmsg(m_db)));
+        if (sqliteLibrary().open(":memory:", &m_db) != SQLITE_OK)
+            throw std::runtime_error("Cannot make the Anki collection: " + std::string(sqliteLibrary().errmsg(m_db)));
     }
-    ~Database() { sqlite3_close(m_db); }
+    ~Database() { sqliteLibrary().close(m_db); }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     void execute(const char* sql)
     {
         char* message = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        if (sqliteLibrary().exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
             const std::string reason = message ? message : "unknown error";
-            sqlite3_free(message);
+            sqliteLibrary().free(message);
             throw std::runtime_error("Cannot make the Anki collection: " + reason);
         }
     }
@@ -209,37 +212,37 @@ public:
     void insert(const char* sql, const QVariantList& values)
     {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &raw, nullptr) != SQLITE_OK)
+        if (sqliteLibrary().prepare_v2(m_db, sql, -1, &raw, nullptr) != SQLITE_OK)
             fail();
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqliteLibrary().finalize);
         for (int i = 0; i < values.size(); ++i) {
             const QVariant& value = values[i];
             const int bound =
                 value.typeId() == QMetaType::QString
-                    ? sqlite3_bind_text(raw, i + 1, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT)
-                    : sqlite3_bind_int64(raw, i + 1, value.toLongLong());
+                    ? sqliteLibrary().bind_text(raw, i + 1, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT)
+                    : sqliteLibrary().bind_int64(raw, i + 1, value.toLongLong());
             if (bound != SQLITE_OK)
                 fail();
         }
-        if (sqlite3_step(raw) != SQLITE_DONE)
+        if (sqliteLibrary().step(raw) != SQLITE_DONE)
             fail();
     }
 
     QByteArray bytes() const
     {
         sqlite3_int64 size = 0;
-        unsigned char* data = sqlite3_serialize(m_db, "main", &size, 0);
+        unsigned char* data = sqliteLibrary().serialize(m_db, "main", &size, 0);
         if (!data)
             throw std::runtime_error("Cannot make the Anki collection: out of memory");
         QByteArray copy(reinterpret_cast<const char*>(data), qsizetype(size));
-        sqlite3_free(data);
+        sqliteLibrary().free(data);
         return copy;
     }
 
 private:
     [[noreturn]] void fail() const
     {
-        throw std::runtime_error("Cannot make the Anki collection: " + std::string(sqlite3_errmsg(m_db)));
+        throw std::runtime_error("Cannot make the Anki collection: " + std::string(sqliteLibrary().errmsg(m_db)));
     }
 
     sqlite3* m_db = nullptr;
@@ -296,25 +299,25 @@ public:
     ZipInMemory()
     {
         zip_error_t error;
-        zip_error_init(&error);
-        m_source = zip_source_buffer_create(nullptr, 0, 0, &error);
+        zipLibrary().error_init(&error);
+        m_source = zipLibrary().source_buffer_create(nullptr, 0, 0, &error);
         if (m_source)
-            m_archive = zip_open_from_source(m_source, ZIP_TRUNCATE, &error);
+            m_archive = zipLibrary().open_from_source(m_source, ZIP_TRUNCATE, &error);
         if (!m_archive) {
-            const std::string reason = zip_error_strerror(&error);
-            zip_error_fini(&error);
+            const std::string reason = zipLibrary().error_strerror(&error);
+            zipLibrary().error_fini(&error);
             if (m_source)
-                zip_source_free(m_source);
+                zipLibrary().source_free(m_source);
             throw std::runtime_error("Cannot make the Anki package: " + reason);
         }
-        zip_error_fini(&error);
-        zip_source_keep(m_source);
+        zipLibrary().error_fini(&error);
+        zipLibrary().source_keep(m_source);
     }
     ~ZipInMemory()
     {
         if (m_archive)
-            zip_discard(m_archive);
-        zip_source_free(m_source);
+            zipLibrary().discard(m_archive);
+        zipLibrary().source_free(m_source);
     }
     ZipInMemory(const ZipInMemory&) = delete;
     ZipInMemory& operator=(const ZipInMemory&) = delete;
@@ -324,31 +327,31 @@ public:
     {
         m_kept.push_back(std::move(bytes));
         const QByteArray& data = m_kept.back();
-        zip_source_t* entry = zip_source_buffer(m_archive, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_source_t* entry = zipLibrary().source_buffer(m_archive, data.constData(), zip_uint64_t(data.size()), 0);
         const zip_int64_t index =
-            entry ? zip_file_add(m_archive, name.toUtf8().constData(), entry, ZIP_FL_ENC_UTF_8) : -1;
+            entry ? zipLibrary().file_add(m_archive, name.toUtf8().constData(), entry, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (entry)
-                zip_source_free(entry);
-            fail(zip_strerror(m_archive));
+                zipLibrary().source_free(entry);
+            fail(zipLibrary().strerror(m_archive));
         }
-        if (stored && zip_set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
-            fail(zip_strerror(m_archive));
+        if (stored && zipLibrary().set_file_compression(m_archive, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+            fail(zipLibrary().strerror(m_archive));
     }
 
     std::string finish()
     {
-        if (zip_close(m_archive) < 0)
-            fail(zip_strerror(m_archive));
+        if (zipLibrary().close(m_archive) < 0)
+            fail(zipLibrary().strerror(m_archive));
         m_archive = nullptr;
         zip_stat_t stat;
-        if (zip_source_stat(m_source, &stat) < 0 || zip_source_open(m_source) < 0)
-            fail(zip_error_strerror(zip_source_error(m_source)));
+        if (zipLibrary().source_stat(m_source, &stat) < 0 || zipLibrary().source_open(m_source) < 0)
+            fail(zipLibrary().error_strerror(zipLibrary().source_error(m_source)));
         std::string bytes(std::size_t(stat.size), '\0');
-        const zip_int64_t read = zip_source_read(m_source, bytes.data(), stat.size);
-        zip_source_close(m_source);
+        const zip_int64_t read = zipLibrary().source_read(m_source, bytes.data(), stat.size);
+        zipLibrary().source_close(m_source);
         if (read != zip_int64_t(stat.size))
-            fail(zip_error_strerror(zip_source_error(m_source)));
+            fail(zipLibrary().error_strerror(zipLibrary().source_error(m_source)));
         return bytes;
     }
 

@@ -23,7 +23,7 @@ unset(_voxlinga_ini_DictionaryPassword)
 set(VOXLINGA_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/voxlinga"
     CACHE STRING "Folder, relative to the prefix, that holds the program with its dictionary and install.ini")
 
-foreach(program voxlinga voxlinga-dict voxlinga-mdb-reader)
+foreach(program voxlinga voxlinga-dict voxlinga-dict-full voxlinga-mdb-reader)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${VOXLINGA_PROGRAM_DIR})
   else()

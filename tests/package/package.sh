@@ -44,7 +44,7 @@ expect_field Priority optional
 depends=$(field Depends)
 # Linked (found by dpkg-shlibdeps) and loaded at run time (named by hand).
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libmdb3 libsoundtouch1 libpulse0 libaubio5 \
-  libsqlite3-0 libzip4 libsndfile1 \
+  libsqlite3-0 libzip4 libsndfile1 libssl3 \
   qt6-qpa-plugins fonts-noto-cjk qt6-translations-l10n; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done
@@ -59,6 +59,7 @@ sort >"$work/expected" <<'EOF'
 -rw-r--r-- ./usr/lib/voxlinga/tongue.mdb
 -rwxr-xr-x ./usr/lib/voxlinga/voxlinga
 -rwxr-xr-x ./usr/lib/voxlinga/voxlinga-dict
+-rwxr-xr-x ./usr/lib/voxlinga/voxlinga-dict-full
 -rwxr-xr-x ./usr/lib/voxlinga/voxlinga-mdb-reader
 lrwxrwxrwx ./usr/bin/voxlinga -> ../lib/voxlinga/voxlinga
 lrwxrwxrwx ./usr/bin/voxlinga-dict -> ../lib/voxlinga/voxlinga-dict
@@ -83,7 +84,7 @@ zcat "$root/usr/share/doc/voxlinga/changelog.gz" | head -n 1 | grep -qF "voxling
   fail "the changelog's first entry is not $version"
 
 # Stripped, yet the About box's version note is still in the program file.
-for program in voxlinga voxlinga-dict voxlinga-mdb-reader; do
+for program in voxlinga voxlinga-dict voxlinga-dict-full voxlinga-mdb-reader; do
   readelf -S "$program_dir/$program" | grep -qE '\.(symtab|debug_info)' && fail "$program is not stripped"
 done
 note=$(printf '%02x 00 00 00 ' ${version//./ })

@@ -198,6 +198,38 @@ TEST(Tool, ReadsThroughTheHelperInItsOwnFolder)
                                " is missing (the installation is incomplete)\n");
 }
 
+// export and tone run in voxlinga-dict-full beside the tool, given the same arguments; without
+// it they fail naming it, while the commands the tool runs itself go on working.
+TEST(Tool, HandsExportAndToneToTheFullProgramBesideIt)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string alone = dir.path("alone");
+    const std::string complete = dir.path("complete");
+    for (const auto& folder : {alone, complete})
+        fs::create_directory(folder);
+    for (const auto& folder : {alone, complete})
+        fs::copy_file(VOXLINGA_TOOL, folder + "/voxlinga-dict");
+    fs::copy_file(std::string(VOXLINGA_BUILD_DIR) + "/voxlinga-dict-full", complete + "/voxlinga-dict-full");
+
+    const auto toneHelp = run(shellQuote(complete + "/voxlinga-dict") + " tone --help");
+    EXPECT_EQ(toneHelp.status, 0) << toneHelp.err;
+    EXPECT_EQ(toneHelp.out.rfind("usage: voxlinga-dict tone ", 0), 0u) << toneHelp.out;
+    const auto badExport = run(shellQuote(complete + "/voxlinga-dict") + " export --format txt </dev/null");
+    EXPECT_EQ(badExport.status, 2);
+    EXPECT_EQ(badExport.err, "voxlinga-dict: unknown format \"txt\"; the formats are html, pdf, anki\n");
+
+    const std::string full = fs::canonical(alone).string() + "/voxlinga-dict-full";
+    for (const std::string command : {"export --format html", "tone x.wav"}) {
+        const auto missing = run(shellQuote(alone + "/voxlinga-dict") + " " + command + " </dev/null");
+        EXPECT_EQ(missing.status, 1) << command;
+        EXPECT_EQ(missing.err, "voxlinga-dict: cannot run " + full + " for " + command.substr(0, command.find(' ')) +
+                                   ": No such file or directory\n");
+    }
+    const auto romanised = run(shellQuote(alone + "/voxlinga-dict") + " romanise --to yale nei5");
+    EXPECT_EQ(romanised.status, 0) << romanised.err;
+}
+
 struct BadUseCase {
     const char* name;
     const char* source;    // written to SRC when not null

@@ -1,6 +1,7 @@
 // voxlinga-dict: builds, dumps and checks the pronunciation dictionary file.
 #include "Annotate.h"
 #include "BlockOutput.h"
+#include "CommandProgram.h"
 #include "CompiledDictionary.h"
 #include "Dictionary.h"
 #include "DictionaryFile.h"
@@ -452,6 +453,7 @@ std::optional<std::string> toolHelpOrVersion(int argc, char** argv)
 
 int run(int argc, char** argv)
 {
+    runCommandInItsProgram(argv);
     // tone reads recordings, not the dictionary: its options and help are its own.
     if (argc >= 2 && std::string(argv[1]) == "tone")
         return runToneCommand(std::vector<std::string>(argv + 2, argv + argc));
