@@ -218,14 +218,19 @@ private:
         for (const CutWord& cut : m_cutter.cut(m_text.data() + from, m_text.data() + to)) {
             for (; alone < from + cut.start; ++alone)
                 readAlone(run[alone]);
-            const std::uint32_t* positions = m_words.readingPositions(cut.word);
+            const std::uint8_t* positions = m_words.readingPositions(cut.word);
             for (std::size_t k = 0; k < cut.size; ++k) {
                 FoundCharacter& found = run[from + cut.start + k];
+                const std::vector<std::uint32_t>& syllables = found.character->syllables;
                 // kNotAReading is past every character's readings, as is any position a
-                // damaged compiled dictionary could hold.
-                found.contextSyllable = positions[k] < found.character->syllables.size()
-                                            ? found.character->syllables[positions[k]]
-                                            : m_cache.syllableIndex(m_words.syllable(cut.word, k));
+                // damaged compiled dictionary could hold; such a file may also lack the
+                // syllable, and the main reading stands.
+                if (positions[k] < syllables.size()) {
+                    found.contextSyllable = syllables[positions[k]];
+                } else {
+                    const std::string_view stored = m_words.syllable(cut.word, k);
+                    found.contextSyllable = stored.empty() ? syllables.front() : m_cache.syllableIndex(stored);
+                }
                 found.startsWord = k == 0;
             }
             alone = from + cut.start + cut.size;

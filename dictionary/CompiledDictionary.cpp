@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kMagic[8] = {'V', 'O', 'X', 'L', 'D', 'I', 'C', 'T'};
 // Changes with any change of the layout below or of the index it holds.
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 // Far more than the shipped dictionary's; a larger file is not ours.
 constexpr std::uint64_t kMostBytes = std::uint64_t{1} << 30;
 constexpr std::size_t kHeaderPage = 4096;
@@ -38,6 +38,7 @@ enum Section : std::uint32_t {
     kFirstSyllable,
     kReadingPositions,
     kUsedReadings,
+    kStoredSyllableAt,
     kWordSyllablePool,
     kSyllableStart,
     kSectionCount
@@ -166,6 +167,15 @@ bool isRunTable(const FlatArray<std::uint32_t>& starts, std::size_t limit)
     return rising;
 }
 
+// True when every entry is below `limit` and greater than the one before.
+bool isStrictlyRising(const FlatArray<std::uint32_t>& values, std::size_t limit)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] >= limit || (i > 0 && values[i] <= values[i - 1]))
+            return false;
+    return true;
+}
+
 template <typename T, typename Valid> bool all(const FlatArray<T>& array, Valid valid)
 {
     const T* const at = array.data();
@@ -242,6 +252,7 @@ std::string CompiledDictionary::compile(const Dictionary& dictionary, const Word
         out.add(kFirstSyllable, index->firstSyllable);
         out.add(kReadingPositions, index->readingPositions);
         out.add(kUsedReadings, index->usedReadings);
+        out.add(kStoredSyllableAt, index->storedSyllableAt);
         out.add(kWordSyllablePool, index->syllablePool);
         out.add(kSyllableStart, index->syllableStart);
     }
@@ -318,8 +329,9 @@ std::optional<LoadedDictionary> CompiledDictionary::open(const std::string& comp
         trie.m_pairFilter = in.view<std::uint64_t>(kPairFilter);
         trie.m_nodeWords = in.view<WordsTrie::NodeWord>(kNodeWords);
         index->firstSyllable = in.view<std::uint32_t>(kFirstSyllable);
-        index->readingPositions = in.view<std::uint32_t>(kReadingPositions);
+        index->readingPositions = in.view<std::uint8_t>(kReadingPositions);
         index->usedReadings = in.view<std::uint64_t>(kUsedReadings);
+        index->storedSyllableAt = in.view<std::uint32_t>(kStoredSyllableAt);
         index->syllablePool = in.view<char>(kWordSyllablePool);
         index->syllableStart = in.view<std::uint32_t>(kSyllableStart);
         index->storage = mapping;
@@ -343,7 +355,8 @@ std::optional<LoadedDictionary> CompiledDictionary::open(const std::string& comp
                  }) ||
             index->firstSyllable.size() != wordCount + 1 ||
             !isRunTable(index->firstSyllable, index->readingPositions.size()) ||
-            index->syllableStart.size() != index->readingPositions.size() + 1 ||
+            !isStrictlyRising(index->storedSyllableAt, index->readingPositions.size()) ||
+            index->syllableStart.size() != index->storedSyllableAt.size() + 1 ||
             !isRunTable(index->syllableStart, index->syllablePool.size()))
             return std::nullopt;
         loaded.words.m_index = std::move(index);

@@ -208,15 +208,18 @@ Words Words::build(Builder& builder, const Dictionary& dictionary)
             const std::string_view syllable(builder.pool.data() + builder.syllableStarts[c],
                                             builder.syllableStarts[c + 1] - builder.syllableStarts[c]);
             const Readings readings = dictionary.readings(builder.characters[c]);
-            std::uint32_t position = kNotAReading;
-            for (std::size_t r = 0; r < readings.size() && position == kNotAReading; ++r)
+            std::uint8_t position = kNotAReading;
+            for (std::size_t r = 0; r < readings.size() && r < kNotAReading && position == kNotAReading; ++r)
                 if (sameSyllable(readings[r], syllable))
-                    position = static_cast<std::uint32_t>(r);
-            index->readingPositions.owned().push_back(position);
-            if (position != kNotAReading)
+                    position = static_cast<std::uint8_t>(r);
+            if (position != kNotAReading) {
                 index->usedReadings.owned().push_back(readingKey(builder.characters[c], position));
-            index->syllablePool.owned().insert(index->syllablePool.owned().end(), syllable.begin(), syllable.end());
-            index->syllableStart.owned().push_back(static_cast<std::uint32_t>(index->syllablePool.size()));
+            } else {
+                index->storedSyllableAt.owned().push_back(static_cast<std::uint32_t>(index->readingPositions.size()));
+                index->syllablePool.owned().insert(index->syllablePool.owned().end(), syllable.begin(), syllable.end());
+                index->syllableStart.owned().push_back(static_cast<std::uint32_t>(index->syllablePool.size()));
+            }
+            index->readingPositions.owned().push_back(position);
         }
         index->firstSyllable.owned().push_back(static_cast<std::uint32_t>(index->readingPositions.size()));
     }
@@ -249,7 +252,7 @@ std::size_t Words::skippedRowCount() const
     return m_index ? m_index->skippedRows : 0;
 }
 
-const std::uint32_t* Words::readingPositions(std::uint32_t word) const
+const std::uint8_t* Words::readingPositions(std::uint32_t word) const
 {
     return m_index->readingPositions.data() + m_index->firstSyllable[word];
 }
@@ -260,11 +263,16 @@ bool Words::usesReading(char32_t character, std::uint32_t position) const
                                          readingKey(character, position));
 }
 
-std::string Words::syllable(std::uint32_t word, std::size_t index) const
+std::string_view Words::syllable(std::uint32_t word, std::size_t index) const
 {
     const std::uint32_t at = m_index->firstSyllable[word] + static_cast<std::uint32_t>(index);
-    return std::string(m_index->syllablePool.data() + m_index->syllableStart[at],
-                       m_index->syllableStart[at + 1] - m_index->syllableStart[at]);
+    const FlatArray<std::uint32_t>& stored = m_index->storedSyllableAt;
+    const auto found = std::lower_bound(stored.begin(), stored.end(), at);
+    if (found == stored.end() || *found != at)
+        return {};
+    const auto k = static_cast<std::size_t>(found - stored.begin());
+    return {m_index->syllablePool.data() + m_index->syllableStart[k],
+            m_index->syllableStart[k + 1] - m_index->syllableStart[k]};
 }
 
 const std::vector<CutWord>& WordCutter::cut(const char32_t* first, const char32_t* last)

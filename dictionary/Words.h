@@ -32,8 +32,9 @@ bool isWordSyllables(std::string_view py, std::size_t characters);
 // The words of the dictionary file, indexed for cutting text into words (WordCutter).
 class Words {
 public:
-    // Marks a word syllable that is none of its character's readings in table yy.
-    static constexpr std::uint32_t kNotAReading = ~std::uint32_t{0};
+    // Marks a word syllable that is none of its character's first 255 readings in table yy.
+    // A byte a syllable: the words' positions are most of what the compiled dictionary maps.
+    static constexpr std::uint8_t kNotAReading = 0xFF;
 
     // Loads table cy of a dictionary file. A file without the table (an Access-made one,
     // say) has no words. Any other failure throws DictionaryError, a row that is no word
@@ -70,12 +71,13 @@ public:
 
     // For each character of the word, the position of its syllable among that
     // character's readings in table yy, or kNotAReading.
-    const std::uint32_t* readingPositions(std::uint32_t word) const;
+    const std::uint8_t* readingPositions(std::uint32_t word) const;
     // True when some word reads `character` by its reading at `position` among its readings
     // in table yy.
     bool usesReading(char32_t character, std::uint32_t position) const;
-    // A syllable of the word as stored, for one that is none of the character's readings.
-    std::string syllable(std::uint32_t word, std::size_t index) const;
+    // A syllable of the word as stored, for one that is none of the character's readings
+    // (kNotAReading); empty for any other, whose syllable is its character's reading.
+    std::string_view syllable(std::uint32_t word, std::size_t index) const;
 
 private:
     friend class WordCutter;

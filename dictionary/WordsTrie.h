@@ -152,9 +152,12 @@ private:
 struct Words::Index {
     WordsTrie trie;
     FlatArray<std::uint32_t> firstSyllable; // one extra at the end
-    FlatArray<std::uint32_t> readingPositions;
-    FlatArray<std::uint64_t> usedReadings;  // character and reading position, sorted
-    FlatArray<char> syllablePool;           // every word syllable, one after the other
+    FlatArray<std::uint8_t> readingPositions;
+    FlatArray<std::uint64_t> usedReadings; // character and reading position, sorted
+    // The word syllables that are none of their character's readings, few or none: their
+    // places among readingPositions, rising, and their text.
+    FlatArray<std::uint32_t> storedSyllableAt;
+    FlatArray<char> syllablePool;
     FlatArray<std::uint32_t> syllableStart; // into the pool; one extra at the end
     double singleLogProbability = 0;        // of a character standing alone
     std::size_t wordCount = 0;

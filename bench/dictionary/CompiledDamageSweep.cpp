@@ -56,7 +56,8 @@ std::string describe(const voxlinga::LoadedDictionary& loaded)
     voxlinga::WordCutter cutter(loaded.words);
     for (const voxlinga::CutWord& cut : cutter.cut(sample.data(), sample.data() + sample.size()))
         for (std::size_t k = 0; k < cut.size; ++k)
-            text += std::to_string(cut.start) + ':' + loaded.words.syllable(cut.word, k) + ' ';
+            text += std::to_string(cut.start) + ':' + std::to_string(loaded.words.readingPositions(cut.word)[k]) + ':' +
+                    std::string(loaded.words.syllable(cut.word, k)) + ' ';
     return text;
 }
 

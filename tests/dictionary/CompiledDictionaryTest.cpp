@@ -46,7 +46,7 @@ std::string describe(const Dictionary& dictionary, const Words& words)
         for (std::size_t k = 0; k < cut.size; ++k)
             text += words.readingPositions(cut.word)[k] != Words::kNotAReading
                         ? std::to_string(words.readingPositions(cut.word)[k]) + ','
-                        : words.syllable(cut.word, k) + ',';
+                        : std::string(words.syllable(cut.word, k)) + ',';
     }
     return text;
 }
