@@ -428,23 +428,24 @@ struct TextPart {
             writtenSizes.push_back(writing ? writing(syllable).size() : syllable.size());
     }
 
-    void write(QString& annotatedText, ConversionResult::Storage& places) const
+    // Fills the part's place in the result, and in the annotated text unless that is null.
+    void write(QChar* annotatedText, ConversionResult::Storage& places) const
     {
-        QChar* const begin = annotatedText.data();
-        QChar* out = begin + firstAnnotated;
+        qsizetype out = firstAnnotated;
         std::size_t pronunciation = firstPronunciation;
         std::size_t entry = firstFound;
         for (const FoundCharacter& f : found) {
             const CharacterResult& character = *f.character;
             const auto first = static_cast<std::uint32_t>(pronunciation);
             std::uint32_t played = first;
-            copyShort(character.annotations, out);
+            if (annotatedText)
+                copyShort(character.annotations, annotatedText + out);
             for (std::size_t reading = 0; reading < character.syllables.size(); ++reading) {
                 const std::uint32_t syllable = character.syllables[reading];
                 const bool inContext = syllable == f.contextSyllable;
                 if (inContext)
                     played = static_cast<std::uint32_t>(pronunciation);
-                places.annotationStarts[pronunciation] = static_cast<std::uint32_t>(out - begin);
+                places.annotationStarts[pronunciation] = static_cast<std::uint32_t>(out);
                 out += annotationLength(character.character, writtenSizes[syllable]);
                 places.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext,
                                                         character.rare[reading] && !inContext};
@@ -620,6 +621,11 @@ const QString& ConversionResult::playedSyllable(std::size_t entry) const
     return m_storage->syllables[m_storage->playList[entry]];
 }
 
+std::uint32_t ConversionResult::playedSyllableIndex(std::size_t entry) const
+{
+    return m_storage->playList[entry];
+}
+
 std::uint32_t ConversionResult::playedPronunciation(std::size_t entry) const
 {
     return m_storage->playedPronunciations[entry];
@@ -714,7 +720,8 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
 }
 
 ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts,
-                          const SyllableWriting& writing, const ReadingCorrections* corrections)
+                          const SyllableWriting& writing, const ReadingCorrections* corrections,
+                          AnnotatedTextOutput annotatedText)
 {
     if (parts == 0) {
         // Large enough parts that a thread pays for itself; the user's cores, a few at most.
@@ -756,7 +763,8 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
 
     // Sized first, then filled by every part at its place: a book's outputs hold hundreds
     // of thousands of entries.
-    result.annotatedText.resize(annotatedLength);
+    if (annotatedText == AnnotatedTextOutput::Written)
+        result.annotatedText.resize(annotatedLength);
     places.annotatedSize = annotatedLength;
     places.pronunciations.resize(pronunciationCount);
     places.annotationStarts.resize(pronunciationCount);
@@ -773,7 +781,8 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
         if (!(*part)->found.empty())
             nextFound = (*part)->found.front().at;
     }
-    forEachPart(textParts, [&result, &places](TextPart& part) { part.write(result.annotatedText, places); });
+    QChar* const written = annotatedText == AnnotatedTextOutput::Written ? result.annotatedText.data() : nullptr;
+    forEachPart(textParts, [written, &places](TextPart& part) { part.write(written, places); });
     result.result = std::make_shared<const ConversionResult>(std::move(storage));
     return result;
 }

@@ -5,7 +5,9 @@
 #include "Dictionary.h"
 
 #include "SystemCalls.h"
+#include "TextCodec.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cerrno>
@@ -15,7 +17,9 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace voxlinga {
 
@@ -46,31 +50,44 @@ std::string readInputs(const std::vector<std::string>& files, bool& allRead)
 void annotate(const std::string& input, BlockOutput& out, const Dictionary& dictionary, const Words& words,
               const ReadingCorrections& corrections, AnnotateOutput output)
 {
-    const ConvertedText converted = convertText(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())),
-                                                dictionary, words, 0, {}, &corrections);
-    if (output == AnnotateOutput::AnnotatedText) {
-        out.write(converted.annotatedText.toStdString());
+    const bool textWanted = output == AnnotateOutput::AnnotatedText;
+    const ConvertedText converted =
+        convertText(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())), dictionary, words, 0, {},
+                    &corrections, textWanted ? AnnotatedTextOutput::Written : AnnotatedTextOutput::Skipped);
+    if (textWanted) {
+        const QByteArray annotated = converted.annotatedText.toUtf8();
+        out.write(std::string_view(annotated.constData(), static_cast<std::size_t>(annotated.size())));
         out.write("\n");
         return;
     }
     const ConversionResult& result = *converted.result;
-    // The pronunciation list holds each found character's readings one after another,
-    // and the play list one entry per found character.
+    // Each syllable in UTF-8 once: a book has hundreds of thousands of lines but a few
+    // thousand syllables.
+    std::vector<std::string> syllables;
+    syllables.reserve(static_cast<std::size_t>(result.syllables().size()));
+    for (const QString& syllable : result.syllables())
+        syllables.push_back(syllable.toStdString());
+    // The play list holds one entry per found character, the pronunciation list each one's
+    // readings one after another, from the entry's first.
     std::string line;
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < result.pronunciationCount(); ++found) {
-        const char32_t character = result.pronunciation(i).character;
-        const std::size_t readings = dictionary.readings(character).size();
-        line = QString::fromUcs4(&character, 1).toStdString();
+    for (std::size_t entry = 0; entry < result.playListSize(); ++entry) {
+        const std::size_t first = result.firstPronunciation(entry);
+        line.clear();
+        char character[kMaxUtf8Length];
+        line.append(character, putUtf8(character, result.pronunciation(first).character));
         if (output == AnnotateOutput::ReadAll) {
-            line += '\t' + result.playedSyllable(found).toStdString();
+            line += '\t';
+            line += syllables[result.playedSyllableIndex(entry)];
         } else {
-            for (std::size_t k = 0; k < readings; ++k)
-                line += '\t' + result.syllableOf(result.pronunciation(i + k)).toStdString();
+            const std::size_t end =
+                entry + 1 < result.playListSize() ? result.firstPronunciation(entry + 1) : result.pronunciationCount();
+            for (std::size_t row = first; row < end; ++row) {
+                line += '\t';
+                line += syllables[result.pronunciation(row).syllable];
+            }
         }
         line += '\n';
         out.write(line);
-        i += readings;
     }
 }
 
