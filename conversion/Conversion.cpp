@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "OutputVector.h"
 #include "ReadingCorrections.h"
+#include "SideBySide.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -12,12 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -505,22 +503,6 @@ std::vector<std::pair<const QChar*, const QChar*>> splitAtSingleBytes(const QStr
     return pieces;
 }
 
-// Runs work on every part, the first on this thread and the others on threads of their own.
-template <typename Work> void forEachPart(std::vector<std::unique_ptr<TextPart>>& parts, Work work)
-{
-    std::vector<std::future<void>> others;
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        try {
-            others.push_back(std::async(std::launch::async, [&work, &part = *parts[i]] { work(part); }));
-        } catch (const std::system_error&) {
-            work(*parts[i]); // no thread to be had: this one does the part
-        }
-    }
-    work(*parts.front());
-    for (std::future<void>& other : others)
-        other.get();
-}
-
 const Words& noWords()
 {
     static const Words empty;
@@ -723,19 +705,17 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
                           const SyllableWriting& writing, const ReadingCorrections* corrections,
                           AnnotatedTextOutput annotatedText)
 {
-    if (parts == 0) {
-        // Large enough parts that a thread pays for itself; the user's cores, a few at most.
-        constexpr qsizetype kCharactersPerPart = 65536;
-        constexpr std::size_t kMostParts = 4;
-        const auto wanted = static_cast<std::size_t>(text.size() / kCharactersPerPart);
-        parts = std::clamp<std::size_t>(wanted, 1,
-                                        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts));
-    }
+    // Large enough parts that a thread pays for itself.
+    constexpr std::size_t kCharactersPerPart = 65536;
+    if (parts == 0)
+        parts = sideBySideParts(static_cast<std::size_t>(text.size()), kCharactersPerPart);
     std::vector<std::unique_ptr<TextPart>> textParts;
     for (const auto& [first, last] : splitAtSingleBytes(text, parts))
         textParts.push_back(std::make_unique<TextPart>(text.constData(), first, last, dictionary));
 
-    forEachPart(textParts, [&words, &writing, corrections](TextPart& part) { part.read(words, corrections, writing); });
+    runSideBySide(textParts.size(), [&textParts, &words, &writing, corrections](std::size_t part) {
+        textParts[part]->read(words, corrections, writing);
+    });
 
     // The parts' places in the result, and their syllables numbered as the result's.
     ConvertedText result;
@@ -782,7 +762,8 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
             nextFound = (*part)->found.front().at;
     }
     QChar* const written = annotatedText == AnnotatedTextOutput::Written ? result.annotatedText.data() : nullptr;
-    forEachPart(textParts, [written, &places](TextPart& part) { part.write(written, places); });
+    runSideBySide(textParts.size(),
+                  [&textParts, written, &places](std::size_t part) { textParts[part]->write(written, places); });
     result.result = std::make_shared<const ConversionResult>(std::move(storage));
     return result;
 }

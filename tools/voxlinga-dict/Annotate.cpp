@@ -4,6 +4,7 @@
 #include "Conversion.h"
 #include "Dictionary.h"
 
+#include "SideBySide.h"
 #include "SystemCalls.h"
 #include "TextCodec.h"
 
@@ -22,6 +23,40 @@
 #include <vector>
 
 namespace voxlinga {
+
+namespace {
+
+// The lines of play list entries [first, end): each one's character, then its reading in
+// context (read-all) or all its readings in store order, the pronunciation list holding a
+// character's readings one after another from the entry's first.
+std::string listedLines(const ConversionResult& result, const std::vector<std::string>& syllables,
+                        AnnotateOutput output, IndexRange entries)
+{
+    std::string lines;
+    // About a line's size: a character, a tab, a syllable and the line's end.
+    constexpr std::size_t kLineSize = 10;
+    lines.reserve((entries.second - entries.first) * kLineSize);
+    for (std::size_t entry = entries.first; entry < entries.second; ++entry) {
+        const std::size_t first = result.firstPronunciation(entry);
+        char character[kMaxUtf8Length];
+        lines.append(character, putUtf8(character, result.pronunciation(first).character));
+        if (output == AnnotateOutput::ReadAll) {
+            lines += '\t';
+            lines += syllables[result.playedSyllableIndex(entry)];
+        } else {
+            const std::size_t end =
+                entry + 1 < result.playListSize() ? result.firstPronunciation(entry + 1) : result.pronunciationCount();
+            for (std::size_t row = first; row < end; ++row) {
+                lines += '\t';
+                lines += syllables[result.pronunciation(row).syllable];
+            }
+        }
+        lines += '\n';
+    }
+    return lines;
+}
+
+} // namespace
 
 std::string readInputs(const std::vector<std::string>& files, bool& allRead)
 {
@@ -67,28 +102,17 @@ void annotate(const std::string& input, BlockOutput& out, const Dictionary& dict
     syllables.reserve(static_cast<std::size_t>(result.syllables().size()));
     for (const QString& syllable : result.syllables())
         syllables.push_back(syllable.toStdString());
-    // The play list holds one entry per found character, the pronunciation list each one's
-    // readings one after another, from the entry's first.
-    std::string line;
-    for (std::size_t entry = 0; entry < result.playListSize(); ++entry) {
-        const std::size_t first = result.firstPronunciation(entry);
-        line.clear();
-        char character[kMaxUtf8Length];
-        line.append(character, putUtf8(character, result.pronunciation(first).character));
-        if (output == AnnotateOutput::ReadAll) {
-            line += '\t';
-            line += syllables[result.playedSyllableIndex(entry)];
-        } else {
-            const std::size_t end =
-                entry + 1 < result.playListSize() ? result.firstPronunciation(entry + 1) : result.pronunciationCount();
-            for (std::size_t row = first; row < end; ++row) {
-                line += '\t';
-                line += syllables[result.pronunciation(row).syllable];
-            }
-        }
-        line += '\n';
-        out.write(line);
-    }
+    // A book's lines are written side by side, each part's into a text of its own, and
+    // printed in order.
+    constexpr std::size_t kLinesPerPart = 32768;
+    const std::size_t entries = result.playListSize();
+    std::vector<std::string> parts(sideBySideParts(entries, kLinesPerPart));
+    runSideBySide(parts.size(), [&](std::size_t part) {
+        parts[part] = listedLines(result, syllables, output,
+                                  {entries * part / parts.size(), entries * (part + 1) / parts.size()});
+    });
+    for (const std::string& lines : parts)
+        out.write(lines);
 }
 
 } // namespace voxlinga
