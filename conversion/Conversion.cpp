@@ -131,15 +131,17 @@ private:
     std::deque<CharacterResult> m_results; // keeps addresses while it grows
 };
 
-// One character of the text that has readings.
+// One character of the text that has readings. The flags go last, packed: a book finds
+// hundreds of thousands, and every byte less is memory the system need not hand over.
 struct FoundCharacter {
     const CharacterResult* character;
-    bool followsPrevious;              // nothing stands between it and the found character before it
     const QChar* at;                   // where it stands in the text
     std::uint32_t contextSyllable = 0; // its reading in context, into the part's syllables
+    bool followsPrevious = false;      // nothing stands between it and the found character before it
     bool startsWord = true;            // the first character of its word, or one read alone
     bool corrected = false;            // read as the learner corrected it: no rule changes it
 };
+static_assert(sizeof(FoundCharacter) <= 3 * sizeof(void*), "a found character stays small");
 
 // Every character of text that has readings, in text order. What code page 936 writes as
 // one byte (letters, digits, line breaks, the euro sign) is passed over and parts words;
@@ -160,7 +162,7 @@ std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar
         if (QChar::isHighSurrogate(character) && c != end && c->isLowSurrogate())
             character = QChar::surrogateToUcs4(static_cast<char16_t>(character), (c++)->unicode());
         if (const CharacterResult* result = cache.lookup(character)) {
-            found.push_back({result, start == previousEnd, start});
+            found.push_back({result, start, 0, start == previousEnd});
             previousEnd = c;
         }
     }
