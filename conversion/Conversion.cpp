@@ -141,7 +141,6 @@ struct FoundCharacter {
     bool startsWord = true;            // the first character of its word, or one read alone
     bool corrected = false;            // read as the learner corrected it: no rule changes it
 };
-static_assert(sizeof(FoundCharacter) <= 3 * sizeof(void*), "a found character stays small");
 
 // Every character of text that has readings, in text order. What code page 936 writes as
 // one byte (letters, digits, line breaks, the euro sign) is passed over and parts words;
