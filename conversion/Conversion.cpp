@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "OutputVector.h"
 #include "ReadingCorrections.h"
+#include "SideBySide.h"
 #include "Words.h"
 
 #include <algorithm>
@@ -12,12 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -133,12 +131,13 @@ private:
     std::deque<CharacterResult> m_results; // keeps addresses while it grows
 };
 
-// One character of the text that has readings.
+// One character of the text that has readings. The flags go last, packed: a book finds
+// hundreds of thousands, and every byte less is memory the system need not hand over.
 struct FoundCharacter {
     const CharacterResult* character;
-    bool followsPrevious;              // nothing stands between it and the found character before it
     const QChar* at;                   // where it stands in the text
     std::uint32_t contextSyllable = 0; // its reading in context, into the part's syllables
+    bool followsPrevious = false;      // nothing stands between it and the found character before it
     bool startsWord = true;            // the first character of its word, or one read alone
     bool corrected = false;            // read as the learner corrected it: no rule changes it
 };
@@ -162,7 +161,7 @@ std::vector<FoundCharacter> findCharacters(const QChar* const begin, const QChar
         if (QChar::isHighSurrogate(character) && c != end && c->isLowSurrogate())
             character = QChar::surrogateToUcs4(static_cast<char16_t>(character), (c++)->unicode());
         if (const CharacterResult* result = cache.lookup(character)) {
-            found.push_back({result, start == previousEnd, start});
+            found.push_back({result, start, 0, start == previousEnd});
             previousEnd = c;
         }
     }
@@ -433,23 +432,24 @@ struct TextPart {
             writtenSizes.push_back(writing ? writing(syllable).size() : syllable.size());
     }
 
-    void write(QString& annotatedText, ConversionResult::Storage& places) const
+    // Fills the part's place in the result, and in the annotated text unless that is null.
+    void write(QChar* annotatedText, ConversionResult::Storage& places) const
     {
-        QChar* const begin = annotatedText.data();
-        QChar* out = begin + firstAnnotated;
+        qsizetype out = firstAnnotated;
         std::size_t pronunciation = firstPronunciation;
         std::size_t entry = firstFound;
         for (const FoundCharacter& f : found) {
             const CharacterResult& character = *f.character;
             const auto first = static_cast<std::uint32_t>(pronunciation);
             std::uint32_t played = first;
-            copyShort(character.annotations, out);
+            if (annotatedText)
+                copyShort(character.annotations, annotatedText + out);
             for (std::size_t reading = 0; reading < character.syllables.size(); ++reading) {
                 const std::uint32_t syllable = character.syllables[reading];
                 const bool inContext = syllable == f.contextSyllable;
                 if (inContext)
                     played = static_cast<std::uint32_t>(pronunciation);
-                places.annotationStarts[pronunciation] = static_cast<std::uint32_t>(out - begin);
+                places.annotationStarts[pronunciation] = static_cast<std::uint32_t>(out);
                 out += annotationLength(character.character, writtenSizes[syllable]);
                 places.pronunciations[pronunciation] = {character.character, syllableNumbers[syllable], inContext,
                                                         character.rare[reading] && !inContext};
@@ -507,22 +507,6 @@ std::vector<std::pair<const QChar*, const QChar*>> splitAtSingleBytes(const QStr
     }
     pieces.emplace_back(first, end);
     return pieces;
-}
-
-// Runs work on every part, the first on this thread and the others on threads of their own.
-template <typename Work> void forEachPart(std::vector<std::unique_ptr<TextPart>>& parts, Work work)
-{
-    std::vector<std::future<void>> others;
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        try {
-            others.push_back(std::async(std::launch::async, [&work, &part = *parts[i]] { work(part); }));
-        } catch (const std::system_error&) {
-            work(*parts[i]); // no thread to be had: this one does the part
-        }
-    }
-    work(*parts.front());
-    for (std::future<void>& other : others)
-        other.get();
 }
 
 const Words& noWords()
@@ -625,6 +609,11 @@ const QString& ConversionResult::playedSyllable(std::size_t entry) const
     return m_storage->syllables[m_storage->playList[entry]];
 }
 
+std::uint32_t ConversionResult::playedSyllableIndex(std::size_t entry) const
+{
+    return m_storage->playList[entry];
+}
+
 std::uint32_t ConversionResult::playedPronunciation(std::size_t entry) const
 {
     return m_storage->playedPronunciations[entry];
@@ -719,21 +708,20 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
 }
 
 ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts,
-                          const SyllableWriting& writing, const ReadingCorrections* corrections)
+                          const SyllableWriting& writing, const ReadingCorrections* corrections,
+                          AnnotatedTextOutput annotatedText)
 {
-    if (parts == 0) {
-        // Large enough parts that a thread pays for itself; the user's cores, a few at most.
-        constexpr qsizetype kCharactersPerPart = 65536;
-        constexpr std::size_t kMostParts = 4;
-        const auto wanted = static_cast<std::size_t>(text.size() / kCharactersPerPart);
-        parts = std::clamp<std::size_t>(wanted, 1,
-                                        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts));
-    }
+    // Large enough parts that a thread pays for itself.
+    constexpr std::size_t kCharactersPerPart = 65536;
+    if (parts == 0)
+        parts = sideBySideParts(static_cast<std::size_t>(text.size()), kCharactersPerPart);
     std::vector<std::unique_ptr<TextPart>> textParts;
     for (const auto& [first, last] : splitAtSingleBytes(text, parts))
         textParts.push_back(std::make_unique<TextPart>(text.constData(), first, last, dictionary));
 
-    forEachPart(textParts, [&words, &writing, corrections](TextPart& part) { part.read(words, corrections, writing); });
+    runSideBySide(textParts.size(), [&textParts, &words, &writing, corrections](std::size_t part) {
+        textParts[part]->read(words, corrections, writing);
+    });
 
     // The parts' places in the result, and their syllables numbered as the result's.
     ConvertedText result;
@@ -761,7 +749,8 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
 
     // Sized first, then filled by every part at its place: a book's outputs hold hundreds
     // of thousands of entries.
-    result.annotatedText.resize(annotatedLength);
+    if (annotatedText == AnnotatedTextOutput::Written)
+        result.annotatedText.resize(annotatedLength);
     places.annotatedSize = annotatedLength;
     places.pronunciations.resize(pronunciationCount);
     places.annotationStarts.resize(pronunciationCount);
@@ -778,7 +767,9 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
         if (!(*part)->found.empty())
             nextFound = (*part)->found.front().at;
     }
-    forEachPart(textParts, [&result, &places](TextPart& part) { part.write(result.annotatedText, places); });
+    QChar* const written = annotatedText == AnnotatedTextOutput::Written ? result.annotatedText.data() : nullptr;
+    runSideBySide(textParts.size(),
+                  [&textParts, written, &places](std::size_t part) { textParts[part]->write(written, places); });
     result.result = std::make_shared<const ConversionResult>(std::move(storage));
     return result;
 }

@@ -83,6 +83,8 @@ public:
     // The play list: one entry per character found.
     std::size_t playListSize() const;
     const QString& playedSyllable(std::size_t entry) const;
+    // The same as an index into syllables().
+    std::uint32_t playedSyllableIndex(std::size_t entry) const;
     // The row read-all speaks at an entry (the character's first one when its reading in
     // context is none of its buttons).
     std::uint32_t playedPronunciation(std::size_t entry) const;
@@ -138,8 +140,13 @@ ConvertedText convertText(const QString& text, const Dictionary& dictionary, con
 // the annotations' spans are those of the annotated text as written. The learner's corrections,
 // when given, win over the words: a corrected word wherever it stands, a corrected character
 // wherever it stands alone.
+// A caller that reads only the result (the command line's lists, the exports) may skip the
+// annotated text, sparing a book megabytes written and never read: annotatedText is then
+// empty, and the result's spans still say where each annotation would lie.
 using SyllableWriting = std::function<QString(const QString& syllable)>;
+enum class AnnotatedTextOutput { Written, Skipped };
 ConvertedText convertText(const QString& text, const Dictionary& dictionary, const Words& words, std::size_t parts,
-                          const SyllableWriting& writing, const ReadingCorrections* corrections = nullptr);
+                          const SyllableWriting& writing, const ReadingCorrections* corrections = nullptr,
+                          AnnotatedTextOutput annotatedText = AnnotatedTextOutput::Written);
 
 } // namespace voxlinga

@@ -1,7 +1,9 @@
 #include "SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +36,17 @@ template <typename Put> bool putAll(const void* data, std::size_t size, Put put)
     return true;
 }
 
+// The bytes from a regular file's offset to its end; 0 for anything else (a pipe, a
+// terminal), whose length is known only once it has been read.
+std::size_t bytesLeftIn(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset >= 0 && status.st_size > offset ? static_cast<std::size_t>(status.st_size - offset) : 0;
+}
+
 } // namespace
 
 ssize_t readSome(int fd, void* buffer, std::size_t size)
@@ -58,16 +71,23 @@ ssize_t readFull(int fd, void* buffer, std::size_t size)
 
 std::optional<std::string> readToEnd(int fd, std::size_t maxBytes)
 {
-    std::string bytes;
-    char buffer[1 << 16];
-    while (bytes.size() <= maxBytes) {
-        const ssize_t n = readSome(fd, buffer, sizeof buffer);
+    // Read in place, into room that doubles when full: a megabyte's file is not copied from a
+    // buffer nor moved as the string grows. A file that tells its size gets room for it and one
+    // byte more at once, so its end shows without growing.
+    constexpr std::size_t kLeastRoom = std::size_t{1} << 16;
+    std::string bytes(std::max(kLeastRoom, std::min(bytesLeftIn(fd), maxBytes) + 1), '\0');
+    std::size_t size = 0;
+    while (size <= maxBytes) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = readSome(fd, bytes.data() + size, bytes.size() - size);
         if (n < 0)
             return std::nullopt;
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
     }
+    bytes.resize(size);
     return bytes;
 }
 

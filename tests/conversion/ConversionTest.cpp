@@ -394,7 +394,8 @@ TEST(RareReadings, AreThoseAfterTheMainOneThatNoWordUses)
 
 // A large text is converted in parts side by side; the cuts fall only where no word can
 // cross, and the parts' syllables are numbered as one. Short lines put a cut next to words,
-// characters beyond the code page and the word syllable that is no reading.
+// characters beyond the code page and the word syllable that is no reading. Skipping the
+// annotated text leaves it empty and changes nothing else.
 TEST(ConversionInParts, GivesTheSameResultAsOnePiece)
 {
     const Dictionary dictionary = Dictionary::fromRows({{"銀", "ngan4"},
@@ -414,20 +415,33 @@ TEST(ConversionInParts, GivesTheSameResultAsOnePiece)
     const ConvertedText wholeText = convertText(text, dictionary, words, 1);
     const ConversionResult& whole = *wholeText.result;
     ASSERT_GT(whole.pronunciationCount(), 100000u);
-    for (const std::size_t parts : {2, 3, 7}) {
-        const ConvertedText cutText = convertText(text, dictionary, words, parts);
+    const struct {
+        std::size_t parts;
+        AnnotatedTextOutput annotatedText;
+    } cases[] = {{2, AnnotatedTextOutput::Written},
+                 {3, AnnotatedTextOutput::Written},
+                 {7, AnnotatedTextOutput::Written},
+                 {1, AnnotatedTextOutput::Skipped},
+                 {3, AnnotatedTextOutput::Skipped}};
+    for (const auto& [parts, annotatedText] : cases) {
+        SCOPED_TRACE(testing::Message() << parts << " parts, annotated text "
+                                        << (annotatedText == AnnotatedTextOutput::Written ? "written" : "skipped"));
+        const ConvertedText cutText = convertText(text, dictionary, words, parts, {}, nullptr, annotatedText);
         const ConversionResult& cut = *cutText.result;
-        EXPECT_EQ(cutText.annotatedText, wholeText.annotatedText) << parts;
-        EXPECT_EQ(cut.playListNames(), whole.playListNames()) << parts;
-        ASSERT_EQ(cut.playListSize(), whole.playListSize()) << parts;
+        EXPECT_EQ(cutText.annotatedText,
+                  annotatedText == AnnotatedTextOutput::Written ? wholeText.annotatedText : QString());
+        EXPECT_EQ(cut.annotatedSize(), whole.annotatedSize());
+        EXPECT_EQ(cut.playListNames(), whole.playListNames());
+        ASSERT_EQ(cut.playListSize(), whole.playListSize());
         for (std::size_t entry = 0; entry < cut.playListSize(); ++entry) {
+            ASSERT_EQ(cut.syllables()[cut.playedSyllableIndex(entry)], whole.playedSyllable(entry)) << entry;
             ASSERT_EQ(cut.playedPronunciation(entry), whole.playedPronunciation(entry)) << entry;
             ASSERT_EQ(cut.firstPronunciation(entry), whole.firstPronunciation(entry)) << entry;
             ASSERT_EQ(cut.textPosition(entry), whole.textPosition(entry)) << entry;
             ASSERT_EQ(cut.startsWord(entry), whole.startsWord(entry)) << entry;
             ASSERT_EQ(int(cut.pauseAfter(entry)), int(whole.pauseAfter(entry))) << entry;
         }
-        ASSERT_EQ(cut.pronunciationCount(), whole.pronunciationCount()) << parts;
+        ASSERT_EQ(cut.pronunciationCount(), whole.pronunciationCount());
         for (std::size_t row = 0; row < cut.pronunciationCount(); ++row) {
             ASSERT_EQ(cut.annotationOf(cut.pronunciation(row)), whole.annotationOf(whole.pronunciation(row))) << row;
             ASSERT_EQ(cut.annotationSpan(row).start, whole.annotationSpan(row).start) << row;

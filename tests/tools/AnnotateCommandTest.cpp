@@ -86,5 +86,31 @@ TEST(AnnotateOutput, EndsQuietlyWhenItsReaderStops)
     }
 }
 
+// A book's lines are made in parts side by side: they come whole and in the text's order,
+// in each form, the text's characters in no order that a misplaced part could repeat.
+TEST(AnnotateOutput, ABooksLinesComeInTheTextsOrder)
+{
+    TempDir dir;
+    const auto mdb = dir.path("tongue.mdb");
+    writeDictionaryFile(mdb, {{kMaan, "maan6"}, {kHou, "hou2"}, {kHou, "hou3"}}, "739");
+    std::string text, readAll, readings;
+    std::uint32_t state = 1;
+    for (int i = 0; i < 150000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const bool maan = (state >> 16) & 1;
+        text += std::string(maan ? kMaan : kHou) + (i % 7 == 0 ? "\n" : "");
+        readAll += maan ? kMaanLine : kHouLine;
+        readings += maan ? kMaanLine : std::string(kHou) + "\thou2\thou3\n";
+    }
+    writeText(dir.path("in.txt"), text);
+    for (const auto& [mode, expected] : {std::pair{"--read-all", readAll}, std::pair{"", readings}}) {
+        SCOPED_TRACE(mode);
+        const auto result = run(shellQuote(VOXLINGA_TOOL) + " annotate " + mode + " --password 739 --dict " +
+                                shellQuote(mdb) + " " + shellQuote(dir.path("in.txt")));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(result.out == expected) << "the lines differ";
+    }
+}
+
 } // namespace
 } // namespace voxlinga::test

@@ -44,7 +44,8 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
                           const ReadingCorrections* corrections)
 {
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    const ReadingText reading(input, convertText(input, dictionary, words, 0, {}, corrections).result);
+    const ReadingText reading(
+        input, convertText(input, dictionary, words, 0, {}, corrections, AnnotatedTextOutput::Skipped).result);
     const Spelling spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
     const QString title = input.simplified().left(24);
     if (format == ExportFormat::Html) {
@@ -68,8 +69,10 @@ void exportStudyCards(const std::string& text, const Dictionary& dictionary, con
     const QString input = QString::fromUtf8(text.data(), qsizetype(text.size()));
     AnkiDeckOptions options;
     options.spelling = spellingFor(romanisation.value_or(Romanisation::Jyutping));
-    writeAnkiPackage(outputFile, studyWords(*convertText(input, dictionary, words, 0, {}, corrections).result),
-                     SoundBank::builtIn(), options);
+    writeAnkiPackage(
+        outputFile,
+        studyWords(*convertText(input, dictionary, words, 0, {}, corrections, AnnotatedTextOutput::Skipped).result),
+        SoundBank::builtIn(), options);
 }
 
 } // namespace voxlinga
