@@ -60,5 +60,5 @@ for pace in Normal Slow; do
   read_once "$pace" "$work/$pace.wav"
   echo "== $pace pace"
   python3 "$here/silences.py" "$work/$pace.wav" "$text" "${THRESHOLD:--40}"
-  [ -n "$keep" ] && cp "$work/$pace.wav" "$keep/read-all-$pace.wav"
+  if [ -n "$keep" ]; then cp "$work/$pace.wav" "$keep/read-all-$pace.wav"; fi
 done
