@@ -5,7 +5,6 @@
 #include "Files.h"
 #include "WordSound.h"
 
-#include "CardLibraries.h"
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>

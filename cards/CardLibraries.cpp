@@ -67,16 +67,4 @@ const Zip& zipLibrary()
     return library;
 }
 
-const SndFile& sndfileLibrary()
-{
-    static const SndFile library =
-        load<SndFile>("libsndfile.so.1", "libsndfile", [](const SharedLibrary& opened, SndFile& into) {
-            opened.resolve(into.close, "sf_close");
-            opened.resolve(into.open_virtual, "sf_open_virtual");
-            opened.resolve(into.strerror, "sf_strerror");
-            opened.resolve(into.writef_float, "sf_writef_float");
-        });
-    return library;
-}
-
 } // namespace voxlinga

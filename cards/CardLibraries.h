@@ -1,15 +1,15 @@
 #pragma once
 
-#include <sndfile.h>
 #include <sqlite3.h>
 #include <zip.h>
 
 namespace voxlinga {
 
-// The libraries that write study cards, opened at their first use rather than at every start of
-// the window: together they bring a dozen others (the audio codecs, bzip2, libcrypto) that
-// start-up has no use for. Each member is the library's function of that name after its
-// prefix. The first use of a library that cannot be opened throws std::runtime_error naming it.
+// The libraries that write the study cards' collection and package, opened at their first use
+// rather than at every start of the window: they bring others (bzip2, libcrypto) that start-up
+// has no use for. (The word's sound is written by libsndfile, which the sound room links anyway.)
+// Each member is the library's function of that name after its prefix. The first use of a
+// library that cannot be opened throws std::runtime_error naming it.
 
 struct Sqlite {
     decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
@@ -47,13 +47,5 @@ struct Zip {
     decltype(&::zip_strerror) strerror = nullptr;
 };
 const Zip& zipLibrary();
-
-struct SndFile {
-    decltype(&::sf_close) close = nullptr;
-    decltype(&::sf_open_virtual) open_virtual = nullptr;
-    decltype(&::sf_strerror) strerror = nullptr;
-    decltype(&::sf_writef_float) writef_float = nullptr;
-};
-const SndFile& sndfileLibrary();
 
 } // namespace voxlinga

@@ -8,9 +8,12 @@ program=$(realpath "${1:-build/voxlinga}")
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 keep=${2:-}
-app_pid= xvfb_pid= wm_pid= record_pid=
+# shellcheck source=../../tests/lib/desktop.sh
+source "$here/../../tests/lib/desktop.sh"
+app_pid='' record_pid=''
 cleanup() {
-  for pid in $record_pid $app_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $record_pid $app_pid; do kill "$pid" 2>/dev/null || true; done
+  stop_desktop
   [ -n "${XDG_RUNTIME_DIR:-}" ] && PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse" pulseaudio --kill 2>/dev/null || true
   rm -rf "$work"
 }
@@ -21,27 +24,12 @@ text='今日天氣好好，我哋去公園行下。公園入面有好多人：�
 
 夜晚我哋返屋企食飯。'
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 600); do
-  display=$(cat "$work/display" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"
-unset WAYLAND_DISPLAY PULSE_SERVER
+unset PULSE_SERVER
 mkdir -p "$XDG_RUNTIME_DIR" "$work/config" "$work/data/Voxlinga"
 chmod 700 "$XDG_RUNTIME_DIR"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_desktop "$work" --window-manager || fail "no desktop to start the program on"
 pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load="module-null-sink sink_name=null" \
   --load="module-native-protocol-unix" >"$work/pulse.log" 2>&1 || fail "pulseaudio did not start"
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
@@ -51,13 +39,7 @@ read_once() { # pace (Normal or Slow), recording
   printf '%s' "$text" >"$work/data/Voxlinga/text.txt"
   "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  local window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Voxlinga$' 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "the window never appeared"
+  wait_for_window '^Voxlinga$' || fail "the window never appeared"
   for _ in $(seq 50); do xdotool windowactivate --sync "$window" 2>/dev/null && break; sleep 0.1; done
   sleep 1
   xdotool key F2
@@ -78,5 +60,5 @@ for pace in Normal Slow; do
   read_once "$pace" "$work/$pace.wav"
   echo "== $pace pace"
   python3 "$here/silences.py" "$work/$pace.wav" "$text" "${THRESHOLD:--40}"
-  [ -n "$keep" ] && cp "$work/$pace.wav" "$keep/read-all-$pace.wav"
+  if [ -n "$keep" ]; then cp "$work/$pace.wav" "$keep/read-all-$pace.wav"; fi
 done

@@ -43,8 +43,8 @@ expect_field Priority optional
   fail "Description's first line: $(field Description | head -n 1)"
 depends=$(field Depends)
 # Linked (found by dpkg-shlibdeps) and loaded at run time (named by hand).
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libmdb3 libsoundtouch1 libpulse0 libaubio5 \
-  libsqlite3-0 libzip4 libsndfile1 libssl3 \
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libmdb3 libsoundtouch1 libsndfile1 \
+  libpulse0 libaubio5 libsqlite3-0 libzip4 libssl3 \
   qt6-qpa-plugins fonts-noto-cjk qt6-translations-l10n; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package: $depends"
 done

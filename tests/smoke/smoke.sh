@@ -7,64 +7,27 @@ set -euo pipefail
 program=$1
 mode=${2:-bare}
 work=$(mktemp -d)
-app_pid= xvfb_pid= wm_pid=
+# shellcheck source=../lib/desktop.sh
+source "$(dirname "$(realpath "$0")")/../lib/desktop.sh"
+app_pid=
 cleanup() {
-  for pid in $app_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $app_pid; do kill "$pid" 2>/dev/null || true; done
+  stop_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1; }
 
-# Xvfb picks a free display itself and writes its number once it accepts clients: no race with a server that
-# another test is still shutting down.
-: >"$work/display" # there before Xvfb's shell opens it, so that reading it cannot fail
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 600); do
-  display=$(cat "$work/display" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$display" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
+start_desktop "$work" "$mode" || fail "no desktop to start the program on"
 settings="$work/config/Voxlinga.ini"
 mkdir -p "$work/config"
-
-if [ "$mode" = --window-manager ]; then
-  start_openbox() {
-    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    # Up to 30 s: a machine busy with a sanitized build can take that long to start openbox.
-    for _ in $(seq 300); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-      kill -0 "$wm_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    return 1
-  }
-  # A second try if the first openbox ended or never took the screen.
-  if ! start_openbox; then
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-    start_openbox || { echo "openbox said:"; cat "$work/openbox.log"; fail "openbox did not start"; }
-  fi
-fi
 
 # Starts the program and sets $window to its main window.
 start() {
   "$program" >"$work/app.log" 2>&1 &
   app_pid=$!
-  # xdotool ends with an X error when a window it is looking at goes away meanwhile (the frame
-  # of the previous start's window, say), so the search is repeated rather than left waiting.
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Voxlinga$' 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "the window never appeared"
+  wait_for_window '^Voxlinga$' || fail "the window never appeared"
 }
 
 # Presses Esc in the window and waits for the program to end well.

@@ -77,6 +77,20 @@ TEST(ToolHelp, EveryWayOfAskingPrintsTheSameHelpOnStandardOutput)
     EXPECT_EQ(tool("check --password --help /nonexistent.mdb").status, 2);
 }
 
+// voxlinga-dict-full runs export and tone, which voxlinga-dict hands it, but both list every
+// command alike: in the help, the usage line of a wrong call and each command's own help.
+TEST(ToolHelp, BothProgramsListEveryCommandAlike)
+{
+    const std::string fullProgram = std::string(VOXLINGA_BUILD_DIR) + "/voxlinga-dict-full";
+    for (const std::string arguments : {"--help", "", "nosuch", "help export", "help tone", "help romanise"}) {
+        const auto light = tool(arguments);
+        const auto full = run(shellQuote(fullProgram) + " " + arguments);
+        EXPECT_EQ(full.status, light.status) << arguments;
+        EXPECT_EQ(full.out, light.out) << arguments;
+        EXPECT_EQ(full.err, light.err) << arguments;
+    }
+}
+
 TEST(ToolHelp, EachCommandHasItsUsageLineSummaryAndDetails)
 {
     for (const auto& command : listedCommands(tool("--help").out)) {

@@ -1,9 +1,7 @@
 // voxlinga-dict's side of CommandProgram.h: export and tone run in voxlinga-dict-full.
 #include "CommandProgram.h"
 
-#include "ExportCommand.h"
 #include "ProgramFolder.h"
-#include "ToneCommand.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,11 +19,6 @@ bool runsInFullProgram(const std::string& command)
     return command == "export" || command == "tone";
 }
 
-[[noreturn]] void notInThisProgram(const char* command)
-{
-    throw std::logic_error(std::string(command) + " runs in " + kFullProgram + ", not here");
-}
-
 } // namespace
 
 void runCommandInItsProgram(char** argv)
@@ -37,22 +30,9 @@ void runCommandInItsProgram(char** argv)
     throw std::runtime_error("cannot run " + path + " for " + argv[1] + ": " + std::strerror(errno));
 }
 
-// Never reached: runCommandInItsProgram has handed these commands over before any of them runs.
-std::string exportReading(const std::string&, const Dictionary&, const Words&, ExportFormat,
-                          std::optional<Romanisation>, bool, const ReadingCorrections*)
+std::vector<CommandRun> fullProgramCommands()
 {
-    notInThisProgram("export");
-}
-
-void exportStudyCards(const std::string&, const Dictionary&, const Words&, std::optional<Romanisation>,
-                      const std::string&, const ReadingCorrections*)
-{
-    notInThisProgram("export");
-}
-
-int runToneCommand(const std::vector<std::string>&)
-{
-    notInThisProgram("tone");
+    return {};
 }
 
 } // namespace voxlinga

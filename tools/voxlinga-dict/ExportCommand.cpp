@@ -1,19 +1,26 @@
 #include "ExportCommand.h"
 
+#include "CommandLine.h"
+
 #include "AnkiPackage.h"
 #include "SoundBank.h"
 #include "StudyWords.h"
 
+#include "CompiledDictionary.h"
 #include "Conversion.h"
+#include "Files.h"
 #include "Fonts.h"
 #include "HtmlExport.h"
 #include "PrintExport.h"
+#include "ReadingCorrections.h"
 #include "ReadingText.h"
 #include "Romanisation.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -73,6 +80,28 @@ void exportStudyCards(const std::string& text, const Dictionary& dictionary, con
         outputFile,
         studyWords(*convertText(input, dictionary, words, 0, {}, corrections, AnnotatedTextOutput::Skipped).result),
         SoundBank::builtIn(), options);
+}
+
+int runExportCommand(const Invocation& call)
+{
+    if (!call.exportFormat)
+        throw UsageError("export needs --format html, pdf or anki");
+    if (*call.exportFormat == ExportFormat::Anki && !call.outputFile)
+        throw UsageError("export --format anki needs -o DECK.apkg: a package is no text for standard output");
+    const LoadedDictionary loaded = dictionaryForConversion(call);
+    const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const ReadingCorrections corrections = userReadings(call);
+    if (*call.exportFormat == ExportFormat::Anki) {
+        exportStudyCards(input, loaded.dictionary, loaded.words, call.romanisation, *call.outputFile, &corrections);
+        return 0;
+    }
+    const std::string document = exportReading(input, loaded.dictionary, loaded.words, *call.exportFormat,
+                                               call.romanisation, call.toneColours, &corrections);
+    if (call.outputFile)
+        replaceFile(*call.outputFile, document); // whole or not at all
+    else
+        writeOutput(document);
+    return 0;
 }
 
 } // namespace voxlinga

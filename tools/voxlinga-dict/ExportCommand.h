@@ -5,6 +5,7 @@
 
 namespace voxlinga {
 
+struct Invocation;
 class Dictionary;
 class Words;
 enum class Romanisation;
@@ -25,5 +26,9 @@ std::string exportReading(const std::string& text, const Dictionary& dictionary,
 void exportStudyCards(const std::string& text, const Dictionary& dictionary, const Words& words,
                       std::optional<Romanisation> romanisation, const std::string& outputFile,
                       const ReadingCorrections* corrections = nullptr);
+
+// `voxlinga-dict export`: the text on standard input as --format asks, to -o FILE or standard
+// output. Returns the exit status; throws UsageError for a call that lacks what it needs.
+int runExportCommand(const Invocation& call);
 
 } // namespace voxlinga

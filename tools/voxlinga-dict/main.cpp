@@ -1,32 +1,25 @@
 // voxlinga-dict: builds, dumps and checks the pronunciation dictionary file.
 #include "Annotate.h"
 #include "BlockOutput.h"
+#include "CommandLine.h"
 #include "CommandProgram.h"
 #include "CompiledDictionary.h"
 #include "Dictionary.h"
 #include "DictionaryFile.h"
-#include "ExportCommand.h"
 #include "Files.h"
 #include "Help.h"
-#include "InstallationSettings.h"
 #include "JetHeader.h"
 #include "Jyutping.h"
-#include "ProgramFolder.h"
 #include "ReadingCorrections.h"
 #include "Romanisation.h"
 #include "RomaniseCommand.h"
 #include "SystemCalls.h"
 #include "TextCodec.h"
 #include "ToneCommand.h"
-#include "UserFolders.h"
-#include "UserReadingsFile.h"
 #include "Words.h"
 
-#include <QFile>
 #include <QString>
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <fstream>
@@ -44,36 +37,6 @@
 
 namespace voxlinga {
 namespace {
-
-// Bad usage or bad input: exit status 2, as the build and the tests expect.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-struct Invocation {
-    std::vector<std::string> arguments; // after the subcommand's name
-    std::optional<std::string> password;
-    std::optional<std::string> dictionaryFile;        // annotate: --dict FILE.mdb
-    std::optional<std::string> userReadingsFile;      // annotate: --user-readings FILE
-    std::optional<std::string> outputFile;            // build: --output OUT.mdb
-    AnnotateOutput output = AnnotateOutput::Readings; // annotate: --annotated, --read-all
-    std::optional<ExportFormat> exportFormat;         // export: --format html|pdf|anki
-    std::optional<Romanisation> romanisation;         // export: --romanisation SYSTEM
-    bool toneColours = true;                          // export: --no-colours
-    bool compiled = true;                             // annotate, export: not --no-cache
-
-    // The --password value, or the installation's password from install.ini beside the tool.
-    std::string dictionaryPassword() const
-    {
-        if (password)
-            return *password;
-        return InstallationSettings::load(InstallationSettings::pathBesideProgram()).dictionaryPassword.toStdString();
-    }
-};
 
 struct Source {
     std::vector<DictionaryRow> rows;
@@ -146,14 +109,6 @@ void readSource(const std::string& path, Source& source)
     }
     if (in.bad())
         throw UsageError("cannot read " + path);
-}
-
-// Everything the tool prints goes through here, so that output that cannot be written
-// (a full disk, say) is an error with its reason instead of a silent success.
-void writeOutput(const std::string& text)
-{
-    if (!writeAll(STDOUT_FILENO, text.data(), text.size()))
-        throw std::runtime_error(std::string("cannot write to standard output (") + std::strerror(errno) + ")");
 }
 
 // The file's device and inode, when it exists.
@@ -281,42 +236,6 @@ int check(const Invocation& call)
     return 0;
 }
 
-// The dictionary beside the tool, as the program uses it.
-std::string dictionaryBesideTool()
-{
-    return besideProgram("tongue.mdb");
-}
-
-// The corrections of --user-readings FILE, or the window's own file; a bad line is named on
-// standard error and skipped, the others used.
-ReadingCorrections userReadings(const Invocation& call)
-{
-    const std::string path = call.userReadingsFile.value_or(QFile::encodeName(userReadingsFilePath()).toStdString());
-    // A file named on the command line must be there; the window's own may not be yet.
-    struct stat status {};
-    if (call.userReadingsFile && ::stat(path.c_str(), &status) != 0)
-        throw UsageError("cannot open " + path + ": " + std::strerror(errno));
-    const ReadingCorrections corrections = ReadingCorrections::readFile(path);
-    for (const ReadingCorrections::BadLine& bad : corrections.badLines())
-        std::cerr << "voxlinga-dict: " << path << ":" << bad.number << ": " << bad.reason << "; the line is skipped\n";
-    return corrections;
-}
-
-// The characters and words of the dictionary the call names, through its compiled form in the
-// user's cache unless --no-cache; words that cannot be loaded fail the call, as they would
-// leave each character read alone without a word.
-LoadedDictionary dictionaryForConversion(const Invocation& call)
-{
-    const std::string path = call.dictionaryFile.value_or(dictionaryBesideTool());
-    const std::string compiledPath =
-        call.compiled ? QFile::encodeName(compiledDictionaryPath(QFile::decodeName(path.c_str()))).toStdString()
-                      : std::string();
-    LoadedDictionary loaded = loadDictionary(path, call.dictionaryPassword(), compiledPath);
-    if (!loaded.wordsError.empty())
-        throw DictionaryError(loaded.wordsError);
-    return loaded;
-}
-
 int annotateText(const Invocation& call)
 {
     const LoadedDictionary loaded = dictionaryForConversion(call);
@@ -329,50 +248,50 @@ int annotateText(const Invocation& call)
     return allRead ? 0 : kExitFailure;
 }
 
-int exportText(const Invocation& call)
-{
-    if (!call.exportFormat)
-        throw UsageError("export needs --format html, pdf or anki");
-    if (*call.exportFormat == ExportFormat::Anki && !call.outputFile)
-        throw UsageError("export --format anki needs -o DECK.apkg: a package is no text for standard output");
-    const LoadedDictionary loaded = dictionaryForConversion(call);
-    const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    const ReadingCorrections corrections = userReadings(call);
-    if (*call.exportFormat == ExportFormat::Anki) {
-        exportStudyCards(input, loaded.dictionary, loaded.words, call.romanisation, *call.outputFile, &corrections);
-        return 0;
-    }
-    const std::string document = exportReading(input, loaded.dictionary, loaded.words, *call.exportFormat,
-                                               call.romanisation, call.toneColours, &corrections);
-    if (call.outputFile)
-        replaceFile(*call.outputFile, document); // whole or not at all
-    else
-        writeOutput(document);
-    return 0;
-}
-
 // The argument count of a command that takes any number of arguments.
 constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
 
+// A command that takes the tool's options (--password, --dict...), as its usage and help show it.
 struct Subcommand {
     const char* name;
     const char* arguments;     // as the usage line shows them
     std::size_t argumentCount; // or kAnyNumber
-    int (*run)(const Invocation&);
 };
 
-// One line per subcommand: a new one needs its function and an entry here.
+// One line per such command, in both programs, even those only voxlinga-dict-full runs, so
+// that both list them alike: a new one needs its entry here and in a table of CommandRun.
 const Subcommand kSubcommands[] = {
-    {"build", "SOURCE.tsv... OUT.mdb", 2, build},
-    {"dump", "FILE.mdb", 1, dump},
-    {"check", "FILE.mdb", 1, check},
+    {"build", "SOURCE.tsv... OUT.mdb", 2},
+    {"dump", "FILE.mdb", 1},
+    {"check", "FILE.mdb", 1},
     {"annotate", "[--dict FILE.mdb] [--no-cache] [--user-readings FILE] [--annotated | --read-all] [FILE...]",
-     kAnyNumber, annotateText},
+     kAnyNumber},
     {"export",
      "--format html|pdf|anki [--romanisation SYSTEM] [--no-colours] [--dict FILE.mdb] [--no-cache] [--user-readings "
      "FILE] [-o FILE] < TEXT",
-     0, exportText},
+     0},
 };
+
+// The commands both programs run; voxlinga-dict-full adds its own (fullProgramCommands()).
+const CommandRun kCommandsOfBothPrograms[] = {
+    {"build", build},
+    {"dump", dump},
+    {"check", check},
+    {"annotate", annotateText},
+    {"romanise", nullptr, runRomaniseCommand},
+};
+
+// How this program runs the command `name`, if it runs it.
+std::optional<CommandRun> commandRun(const std::string& name)
+{
+    for (const auto& command : kCommandsOfBothPrograms)
+        if (name == command.name)
+            return command;
+    for (const auto& command : fullProgramCommands())
+        if (name == command.name)
+            return command;
+    return std::nullopt;
+}
 
 // One command's usage line, as its help and its bad usage show it.
 std::string commandUsage(const Subcommand& s)
@@ -454,14 +373,12 @@ std::optional<std::string> toolHelpOrVersion(int argc, char** argv)
 int run(int argc, char** argv)
 {
     runCommandInItsProgram(argv);
-    // tone reads recordings, not the dictionary: its options and help are its own.
-    if (argc >= 2 && std::string(argv[1]) == "tone")
-        return runToneCommand(std::vector<std::string>(argv + 2, argv + argc));
+    // tone reads recordings and romanise text, not the dictionary: their options and help are their own.
+    if (argc >= 2)
+        if (const auto command = commandRun(argv[1]); command && command->withArguments)
+            return command->withArguments(std::vector<std::string>(argv + 2, argv + argc));
     if (argc == 3 && std::string(argv[1]) == "help" && std::string(argv[2]) == "tone")
         return print(toneCommandHelp());
-    // romanise reads text, not the dictionary: the same.
-    if (argc >= 2 && std::string(argv[1]) == "romanise")
-        return runRomaniseCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (argc == 3 && std::string(argv[1]) == "help" && std::string(argv[2]) == "romanise")
         return print(romaniseCommandHelp());
     if (const auto text = toolHelpOrVersion(argc, argv))
@@ -473,8 +390,12 @@ int run(int argc, char** argv)
     for (const auto& s : kSubcommands)
         if (name == s.name)
             command = &s;
-    if (!command)
+    const auto runner = commandRun(name);
+    if (!command || !runner || !runner->withInvocation)
         throw UsageError("unknown command " + quotedForMessage(name) + "; " + usage());
+    const bool builds = name == "build";
+    const bool annotates = name == "annotate";
+    const bool exports = name == "export";
 
     Invocation call;
     for (int i = 2; i < argc; ++i) {
@@ -487,7 +408,7 @@ int run(int argc, char** argv)
             call.password = argv[++i];
         } else if (arg.rfind("--password=", 0) == 0) {
             call.password = arg.substr(11);
-        } else if (arg == "--format" && command->run == exportText) {
+        } else if (arg == "--format" && exports) {
             if (i + 1 >= argc)
                 throw UsageError("--format needs html, pdf or anki");
             const std::string format = argv[++i];
@@ -496,7 +417,7 @@ int run(int argc, char** argv)
             call.exportFormat = format == "html"  ? ExportFormat::Html
                                 : format == "pdf" ? ExportFormat::Pdf
                                                   : ExportFormat::Anki;
-        } else if (arg == "--romanisation" && command->run == exportText) {
+        } else if (arg == "--romanisation" && exports) {
             if (i + 1 >= argc)
                 throw UsageError("--romanisation needs a system: " + keyList().toStdString());
             const std::string key = argv[++i];
@@ -504,25 +425,25 @@ int run(int argc, char** argv)
             if (!call.romanisation)
                 throw UsageError("unknown system " + quotedForMessage(key) + "; the systems are " +
                                  keyList().toStdString());
-        } else if (arg == "--no-colours" && command->run == exportText) {
+        } else if (arg == "--no-colours" && exports) {
             call.toneColours = false;
-        } else if (arg == "--dict" && (command->run == annotateText || command->run == exportText)) {
+        } else if (arg == "--dict" && (annotates || exports)) {
             if (i + 1 >= argc)
                 throw UsageError("--dict needs a file");
             call.dictionaryFile = argv[++i];
-        } else if (arg == "--no-cache" && (command->run == annotateText || command->run == exportText)) {
+        } else if (arg == "--no-cache" && (annotates || exports)) {
             call.compiled = false;
-        } else if ((arg == "--output" || arg == "-o") && (command->run == build || command->run == exportText)) {
+        } else if ((arg == "--output" || arg == "-o") && (builds || exports)) {
             if (i + 1 >= argc)
                 throw UsageError(arg + " needs a file");
             call.outputFile = argv[++i];
-        } else if (arg == "--user-readings" && (command->run == annotateText || command->run == exportText)) {
+        } else if (arg == "--user-readings" && (annotates || exports)) {
             if (i + 1 >= argc)
                 throw UsageError("--user-readings needs a file");
             call.userReadingsFile = argv[++i];
-        } else if (arg == "--annotated" && command->run == annotateText) {
+        } else if (arg == "--annotated" && annotates) {
             call.output = AnnotateOutput::AnnotatedText;
-        } else if (arg == "--read-all" && command->run == annotateText) {
+        } else if (arg == "--read-all" && annotates) {
             call.output = AnnotateOutput::ReadAll;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
@@ -531,11 +452,11 @@ int run(int argc, char** argv)
         }
     }
     const bool countFits =
-        command->run == build ? call.arguments.size() >= command->argumentCount - (call.outputFile ? 1 : 0)
-                              : command->argumentCount == kAnyNumber || call.arguments.size() == command->argumentCount;
+        builds ? call.arguments.size() >= command->argumentCount - (call.outputFile ? 1 : 0)
+               : command->argumentCount == kAnyNumber || call.arguments.size() == command->argumentCount;
     if (!countFits)
         throw UsageError("usage: " + commandUsage(*command));
-    return command->run(call);
+    return runner->withInvocation(call);
 }
 
 } // namespace
