@@ -62,7 +62,7 @@ struct CharacterResult {
 class CharacterCache {
 public:
     CharacterCache(const Dictionary& dictionary, QStringList& syllables)
-        : m_dictionary(dictionary), m_syllables(syllables), m_slots(65536, &m_notLookedUp)
+        : m_dictionary(dictionary), m_syllables(syllables)
     {
     }
 
@@ -74,8 +74,13 @@ public:
     // The character's contribution, or nullptr when it has no readings.
     const CharacterResult* lookup(char32_t character)
     {
-        if (character < m_slots.size()) {
-            const CharacterResult*& slot = m_slots[character];
+        if (character < 0x10000) {
+            std::unique_ptr<SlotBlock>& block = m_slots[character >> 8];
+            if (!block) {
+                block = std::make_unique<SlotBlock>();
+                block->fill(unknown());
+            }
+            const CharacterResult*& slot = (*block)[character & 0xFF];
             if (slot == unknown())
                 slot = resolve(character);
             return slot;
@@ -126,7 +131,10 @@ private:
     // A member, not a function-local static, which would be checked for its initialisation
     // at every look-up.
     const CharacterResult m_notLookedUp;
-    std::vector<const CharacterResult*> m_slots; // by code point, below U+10000
+    // By code point below U+10000, in blocks of 256 made as the text needs them: a line
+    // touches a few, where one table for all would be half a megabyte to clear.
+    using SlotBlock = std::array<const CharacterResult*, 256>;
+    std::array<std::unique_ptr<SlotBlock>, 256> m_slots;
     std::unordered_map<char32_t, const CharacterResult*> m_astral;
     std::deque<CharacterResult> m_results; // keeps addresses while it grows
 };
