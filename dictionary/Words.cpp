@@ -267,6 +267,16 @@ std::string Words::syllable(std::uint32_t word, std::size_t index) const
                        m_index->syllableStart[at + 1] - m_index->syllableStart[at]);
 }
 
+// 見到 "see" is the verb 見 and the phase particle of attainment 到: a word ending in 見 (會見
+// "meet", 唔見 "be lost", 再見 "goodbye") does not take its 見, so 會見到 is 會 "will" and 見到.
+// See "Cutting" in dictionary/data/README.md.
+bool partsVerbFromDou(std::u32string_view text, std::size_t end)
+{
+    constexpr std::u32string_view kVerbsBoundToDou = U"見";
+    return end > 0 && end < text.size() && text[end] == U'到' &&
+           kVerbsBoundToDou.find(text[end - 1]) != std::u32string_view::npos;
+}
+
 const std::vector<CutWord>& WordCutter::cut(const char32_t* first, const char32_t* last)
 {
     m_cut.clear();
@@ -293,6 +303,8 @@ const std::vector<CutWord>& WordCutter::cut(const char32_t* first, const char32_
         first, last, m_secondNodes,
         [&](std::size_t start, std::size_t size, std::uint32_t word, double logProbability) {
             settleDownTo(start);
+            if (partsVerbFromDou({first, length}, start + size))
+                return;
             const double score = logProbability + m_best[start + size];
             if (score > m_best[start]) {
                 m_best[start] = score;

@@ -87,6 +87,10 @@ private:
     std::unique_ptr<const Index> m_index; // none for no words
 };
 
+// True when a word of a cut of `text` that ends before `end` would part a verb from the phase
+// particle 到 that the cut keeps with it (見到).
+bool partsVerbFromDou(std::u32string_view text, std::size_t end);
+
 // A word of the table where a cut puts it: the characters [start, start + size) of the text.
 struct CutWord {
     std::size_t start;
