@@ -545,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(Particles, ShippedReadAll,
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // What speech says: particles at a clause end, A-not-A questions, the auxiliary "will", a classifier after a
-// numeral, 見到 kept whole after a word ending in 見; and the written words that keep their own readings beside them.
+// numeral, 見到 and a demonstrative's 個 kept whole; and the written words that keep their own readings beside them.
 INSTANTIATE_TEST_SUITE_P(
     Speech, ShippedReadAll,
     testing::Values(ReadAllCase{"ParticleOfAQuestion", "你食咗飯未呀", "nei5 sik6 zo2 faan6 mei6 aa4"},
@@ -566,7 +566,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadAllCase{"RowOnlyAfterANumeral", "行第二", "hang4 dai6 ji6"},
                     ReadAllCase{"WillSee", "聽日你會見到佢", "ting1 jat6 nei5 wui5 gin3 dou2 keoi5"},
                     ReadAllCase{"SeeAgain", "再見到你", "zoi3 gin3 dou2 nei5"},
-                    ReadAllCase{"MeetingWithoutSeeingIsAWord", "總統會見外賓", "zung2 tung2 wui6 gin3 ngoi6 ban1"}),
+                    ReadAllCase{"MeetingWithoutSeeingIsAWord", "總統會見外賓", "zung2 tung2 wui6 gin3 ngoi6 ban1"},
+                    ReadAllCase{"ThatSeat", "我鍾意坐嗰個位", "ngo5 zung1 ji3 co5 go2 go3 wai6"},
+                    ReadAllCase{"WhichSeat", "邊個位有人坐", "bin1 go3 wai6 jau5 jan4 co5"},
+                    ReadAllCase{"UnitsDigitIsAWord", "個位數", "go3 wai2 sou3"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
