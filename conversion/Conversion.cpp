@@ -284,17 +284,40 @@ void readInContext(std::vector<FoundCharacter>& found, const Words& words, const
     }
 }
 
-// Readings that the grammar gives a character standing alone by what stands before it:
+// Readings that the grammar gives a character standing alone by what stands beside it:
 // after a numeral (一, 兩, 3), 第 and a numeral, or 每 "each", it is a classifier, and a
 // classifier takes its measure reading. (See "Readings by the grammar" in dictionary/data/README.md.)
-struct MeasureReading {
+struct ReadingByTheGrammar {
     char32_t character;
     const char* syllable;
 };
-constexpr MeasureReading kMeasureReadings[] = {
+constexpr ReadingByTheGrammar kMeasureReadings[] = {
     {U'行', "hong4"}, // a row, a line: 第二行, 每行; the verb "walk" and the trade read otherwise
 };
 constexpr std::u32string_view kBeforeAClassifier = U"一二三四五六七八九十百千萬兩幾每";
+
+// Before an aspect marker a character is a verb (the markers 咗, 緊, 晒 follow verbs and never
+// nouns), and a character that is a noun in its main reading takes its verb reading.
+constexpr ReadingByTheGrammar kVerbReadings[] = {
+    {U'數', "sou2"},  // to count (數咗三次); the noun "number, sum" is sou3
+    {U'種', "zung3"}, // to plant (種咗棵樹); the noun "kind, seed" is zung2
+};
+constexpr std::u32string_view kAspectMarkers = U"咗緊晒";
+
+bool precedesAnAspectMarker(const std::vector<FoundCharacter>& found, std::size_t i)
+{
+    return i + 1 < found.size() && found[i + 1].followsPrevious &&
+           kAspectMarkers.find(found[i + 1].character->character) != std::u32string_view::npos;
+}
+
+// Gives found the syllable if it is one of the character's readings.
+void takeReading(FoundCharacter& found, const char* syllable, CharacterCache& cache)
+{
+    const std::uint32_t index = cache.syllableIndex(syllable);
+    const auto& readings = found.character->syllables;
+    if (std::find(readings.begin(), readings.end(), index) != readings.end())
+        found.contextSyllable = index;
+}
 
 // True when a numeral or 每 stands right before found[i]: the character found before it,
 // or Arabic digits before it with at most spaces between.
@@ -315,14 +338,12 @@ void readByTheGrammar(std::vector<FoundCharacter>& found, const QChar* textOrigi
         const bool inAWord = !f.startsWord || (i + 1 < found.size() && !found[i + 1].startsWord);
         if (inAWord || f.corrected)
             continue;
-        for (const MeasureReading& rule : kMeasureReadings) {
-            if (rule.character != f.character->character || !followsANumeral(found, i, textOrigin))
-                continue;
-            const std::uint32_t syllable = cache.syllableIndex(rule.syllable);
-            const auto& readings = f.character->syllables;
-            if (std::find(readings.begin(), readings.end(), syllable) != readings.end())
-                f.contextSyllable = syllable;
-        }
+        for (const ReadingByTheGrammar& rule : kMeasureReadings)
+            if (rule.character == f.character->character && followsANumeral(found, i, textOrigin))
+                takeReading(f, rule.syllable, cache);
+        for (const ReadingByTheGrammar& rule : kVerbReadings)
+            if (rule.character == f.character->character && precedesAnAspectMarker(found, i))
+                takeReading(f, rule.syllable, cache);
     }
 }
 

@@ -275,6 +275,29 @@ std::string_view Words::syllable(std::uint32_t word, std::size_t index) const
             m_index->syllableStart[k + 1] - m_index->syllableStart[k]};
 }
 
+namespace {
+
+// Two characters that the grammar puts together, which no word of a cut parts: a verb and the
+// phase particle of attainment after it (見到 "see": 會見到 is 會 "will" and 見到, not 會見
+// "meet"), and a demonstrative and the classifier after it (嗰個位 "that place": 嗰個 and 位, not
+// 個位 "the units digit"). See "Cutting" in dictionary/data/README.md.
+constexpr std::u32string_view kKeptPairs[] = {U"見到", U"呢個", U"嗰個", U"這個", U"那個", U"哪個", U"邊個"};
+
+bool keptPairAt(std::u32string_view text, std::size_t boundary)
+{
+    if (boundary == 0 || boundary >= text.size())
+        return false;
+    const std::u32string_view pair = text.substr(boundary - 1, 2);
+    return std::find(std::begin(kKeptPairs), std::end(kKeptPairs), pair) != std::end(kKeptPairs);
+}
+
+} // namespace
+
+bool partsAKeptPair(std::u32string_view text, std::size_t start, std::size_t size)
+{
+    return keptPairAt(text, start) || keptPairAt(text, start + size);
+}
+
 const std::vector<CutWord>& WordCutter::cut(const char32_t* first, const char32_t* last)
 {
     m_cut.clear();
@@ -301,6 +324,8 @@ const std::vector<CutWord>& WordCutter::cut(const char32_t* first, const char32_
         first, last, m_secondNodes,
         [&](std::size_t start, std::size_t size, std::uint32_t word, double logProbability) {
             settleDownTo(start);
+            if (partsAKeptPair({first, length}, start, size))
+                return;
             const double score = logProbability + m_best[start + size];
             if (score > m_best[start]) {
                 m_best[start] = score;

@@ -89,6 +89,10 @@ private:
     std::unique_ptr<const Index> m_index; // none for no words
 };
 
+// True when the word [start, start + size) of `text` would hold one character of a pair that the
+// grammar keeps together and not the other (見到, 嗰個): a cut leaves such a word out.
+bool partsAKeptPair(std::u32string_view text, std::size_t start, std::size_t size);
+
 // A word of the table where a cut puts it: the characters [start, start + size) of the text.
 struct CutWord {
     std::size_t start;

@@ -62,7 +62,8 @@ std::vector<std::pair<std::size_t, std::size_t>> ReferenceCutter::cut(std::u32st
     std::vector<std::vector<std::pair<std::size_t, double>>> graph(length);
     for (std::size_t i = 0; i < length; ++i)
         for (std::size_t size = 2; size <= std::min(m_longest, length - i); ++size)
-            if (const auto word = m_scores.find(text.substr(i, size)); word != m_scores.end())
+            if (const auto word = m_scores.find(text.substr(i, size));
+                word != m_scores.end() && !partsAKeptPair(text, i, size))
                 graph[i].emplace_back(size, word->second);
 
     std::vector<double> best(length + 1, 0);

@@ -114,6 +114,18 @@ TEST(WordCut, SmallTablesCutAsScored)
          "中華人民",
          "[中華][人民]"},
         {"WordsBeyondTheBasicPlane", {{"㩒𨋢", "gam6 lip1", "5"}, {"𨋢門", "lip1 mun4", "1"}}, "㩒𨋢門", "[㩒𨋢]門"},
+        {"AWordDoesNotTakeTheVerbFromItsParticle",
+         {{"會見", "wui6 gin3", "18420"}, {"見到", "gin3 dou2", "9440"}},
+         "會見到",
+         "會[見到]"},
+        {"AWordDoesNotTakeTheClassifierFromItsDemonstrative",
+         {{"個位", "go3 wai2", "35149"}, {"嗰個", "go2 go3", "1"}},
+         "嗰個位",
+         "[嗰個]位"},
+        {"APairMayStandAloneOrInsideALongerWord",
+         {{"會見", "wui6 gin3", "10"}, {"嗰個人", "go2 go3 jan4", "1"}},
+         "會見到嗰個人",
+         "會見到[嗰個人]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

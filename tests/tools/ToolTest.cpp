@@ -545,7 +545,8 @@ INSTANTIATE_TEST_SUITE_P(Particles, ShippedReadAll,
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // What speech says: particles at a clause end, A-not-A questions, the auxiliary "will", a classifier after a
-// numeral; and the written words that keep their own readings beside them.
+// numeral, a verb before an aspect marker, 見到 and a demonstrative's 個 kept whole; and the written words that keep
+// their own readings beside them.
 INSTANTIATE_TEST_SUITE_P(
     Speech, ShippedReadAll,
     testing::Values(ReadAllCase{"ParticleOfAQuestion", "你食咗飯未呀", "nei5 sik6 zo2 faan6 mei6 aa4"},
@@ -563,7 +564,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadAllCase{"SecondRow", "第二行", "dai6 ji6 hong4"}, ReadAllCase{"EachLine", "每行", "mui5 hong4"},
                     ReadAllCase{"LineThreeInDigits", "第 3 行", "dai6 hong4"},
                     ReadAllCase{"AGroupIsAWord", "一行人", "jat1 hang4 jan4"},
-                    ReadAllCase{"RowOnlyAfterANumeral", "行第二", "hang4 dai6 ji6"}),
+                    ReadAllCase{"RowOnlyAfterANumeral", "行第二", "hang4 dai6 ji6"},
+                    ReadAllCase{"WillSee", "聽日你會見到佢", "ting1 jat6 nei5 wui5 gin3 dou2 keoi5"},
+                    ReadAllCase{"SeeAgain", "再見到你", "zoi3 gin3 dou2 nei5"},
+                    ReadAllCase{"MeetingWithoutSeeingIsAWord", "總統會見外賓", "zung2 tung2 wui6 gin3 ngoi6 ban1"},
+                    ReadAllCase{"ThatSeat", "我鍾意坐嗰個位", "ngo5 zung1 ji3 co5 go2 go3 wai6"},
+                    ReadAllCase{"WhichSeat", "邊個位有人坐", "bin1 go3 wai6 jau5 jan4 co5"},
+                    ReadAllCase{"UnitsDigitIsAWord", "個位數", "go3 wai2 sou3"},
+                    ReadAllCase{"CountedBeforeAnAspectMarker", "我數咗三次", "ngo5 sou2 zo2 saam1 ci3"},
+                    ReadAllCase{"CountingMoney", "佢數緊錢", "keoi5 sou2 gan2 cin2"},
+                    ReadAllCase{"PlantedBeforeAnAspectMarker", "佢種咗棵樹", "keoi5 zung3 zo2 po1 syu6"},
+                    ReadAllCase{"TheSumIsANoun", "嗰條數", "go2 tiu4 sou3"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
