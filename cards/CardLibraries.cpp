@@ -8,6 +8,11 @@
 namespace voxlinga {
 namespace {
 
+std::string studyCardsNeed(const char* what, const SharedLibraryError& error)
+{
+    return std::string("Cannot write study cards without ") + what + ": " + error.what();
+}
+
 template <typename Library>
 Library load(const char* soname, const char* what, void (*resolveAll)(const SharedLibrary&, Library&))
 {
@@ -17,7 +22,7 @@ Library load(const char* soname, const char* what, void (*resolveAll)(const Shar
         resolveAll(library, loaded);
         return loaded;
     } catch (const SharedLibraryError& error) {
-        throw std::runtime_error(std::string("Cannot write study cards without ") + what + ": " + error.what());
+        throw std::runtime_error(studyCardsNeed(what, error));
     }
 }
 
@@ -67,16 +72,13 @@ const Zip& zipLibrary()
     return library;
 }
 
-const SndFile& sndfileLibrary()
+const SndFileLibrary& sndfileLibrary()
 {
-    static const SndFile library =
-        load<SndFile>("libsndfile.so.1", "libsndfile", [](const SharedLibrary& opened, SndFile& into) {
-            opened.resolve(into.close, "sf_close");
-            opened.resolve(into.open_virtual, "sf_open_virtual");
-            opened.resolve(into.strerror, "sf_strerror");
-            opened.resolve(into.writef_float, "sf_writef_float");
-        });
-    return library;
+    try {
+        return SndFileLibrary::get();
+    } catch (const SharedLibraryError& error) {
+        throw std::runtime_error(studyCardsNeed("libsndfile", error));
+    }
 }
 
 } // namespace voxlinga

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <sndfile.h>
+#include "SndFileLibrary.h"
+
 #include <sqlite3.h>
 #include <zip.h>
 
@@ -48,12 +49,7 @@ struct Zip {
 };
 const Zip& zipLibrary();
 
-struct SndFile {
-    decltype(&::sf_close) close = nullptr;
-    decltype(&::sf_open_virtual) open_virtual = nullptr;
-    decltype(&::sf_strerror) strerror = nullptr;
-    decltype(&::sf_writef_float) writef_float = nullptr;
-};
-const SndFile& sndfileLibrary();
+// The sound bank's own copy (sound/SndFileLibrary.h).
+const SndFileLibrary& sndfileLibrary();
 
 } // namespace voxlinga
