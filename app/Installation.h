@@ -54,7 +54,7 @@ public:
     // Where the program keeps the compiled dictionary of a program folder (compiledDictionaryPath).
     static QString defaultDictionaryCache(const QString& programDir);
     // Starts reading install.ini and the dictionary on another thread. The program calls it
-    // before the application object exists, so that the dictionary loads while Qt starts.
+    // before it builds the window, so that the dictionary loads while the widgets are made.
     // With a compiled dictionary, a dictionary unchanged since it was compiled comes from there.
     static Pending startLoading(const QString& programDir, const QString& dictionaryCache = QString());
 
