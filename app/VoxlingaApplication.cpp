@@ -16,9 +16,6 @@ VoxlingaApplication::VoxlingaApplication(int& argc, char** argv) : QApplication(
 {
     setApplicationName(QStringLiteral("Voxlinga"));
     setApplicationVersion(QStringLiteral(VOXLINGA_VERSION));
-    // The menu bar stays in the window, whose fixed size counts it; a desktop's global menu is
-    // not asked for, which also spares start-up the session bus's round trips for it.
-    setAttribute(Qt::AA_DontUseNativeMenuBar);
     installFontSubstitutions();
     // The program's texts and Qt's own (message box buttons, the text boxes' menus) in the
     // learner's language: only that language's translations are read.
