@@ -7,8 +7,9 @@ class QWidget;
 namespace voxlinga::printModule {
 
 // Printing's dialog and printer live in a module of their own beside the program, opened at the
-// first print: Qt PrintSupport, which they need, is then not mapped at every start.
-constexpr const char* kFileName = "voxlinga-print.so";
+// first print: Qt PrintSupport, which they need, is then not mapped at every start. In a folder of
+// its own, so that the package's installation does not run ldconfig for it as for a library.
+constexpr const char* kFileName = "modules/voxlinga-print.so";
 constexpr const char* kFunctionName = "voxlingaPrint";
 
 enum Outcome : int { Cancelled, Printed, Failed };

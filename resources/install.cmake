@@ -32,7 +32,7 @@ foreach(program voxlinga voxlinga-dict voxlinga-dict-full voxlinga-mdb-reader)
 endforeach()
 
 if(TARGET voxlinga-print)
-  install(TARGETS voxlinga-print LIBRARY DESTINATION ${VOXLINGA_PROGRAM_DIR}
+  install(TARGETS voxlinga-print LIBRARY DESTINATION ${VOXLINGA_PROGRAM_DIR}/modules
           PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()
 install(FILES ${CMAKE_BINARY_DIR}/install.ini DESTINATION ${VOXLINGA_PROGRAM_DIR})
