@@ -8,10 +8,10 @@
 
 int main(int argc, char** argv)
 {
-    voxlinga::VoxlingaApplication application(argc, argv);
     const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
         voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
+    voxlinga::VoxlingaApplication application(argc, argv);
     const QTemporaryDir settings;
     voxlinga::MainWindow form1(std::move(installation), programDir, settings.filePath(QStringLiteral("Voxlinga.ini")));
     if (form1.startupFailed())
