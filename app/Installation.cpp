@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
 
@@ -29,32 +30,61 @@ QString Installation::dictionaryPath(const QString& programDir)
     return QDir(programDir).filePath(QStringLiteral("tongue.mdb"));
 }
 
-Installation::Pending::Pending(std::future<Loaded> loaded, std::thread loader)
-    : m_loaded(std::move(loaded)), m_loader(std::move(loader))
+void Installation::MappingGate::open()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+    }
+    m_opened.notify_all();
+}
+
+void Installation::MappingGate::waitUntilOpen()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_opened.wait(lock, [this] { return m_open; });
+}
+
+Installation::Pending::Pending(std::future<Loaded> loaded, std::thread loader, std::shared_ptr<MappingGate> gate)
+    : m_loaded(std::move(loaded)), m_loader(std::move(loader)), m_gate(std::move(gate))
 {
 }
 
 Installation::Pending::~Pending()
 {
+    allowMapping(); // else a loader waiting at the gate would never end
     if (m_loader.joinable())
         m_loader.join();
+}
+
+void Installation::Pending::allowMapping()
+{
+    if (m_gate)
+        m_gate->open();
+}
+
+Installation::Loaded Installation::Pending::get()
+{
+    allowMapping();
+    return m_loaded.get();
 }
 
 Installation::Pending Installation::startLoading(const QString& programDir, const QString& dictionaryCache)
 {
     std::promise<Loaded> promise;
     std::future<Loaded> loaded = promise.get_future();
-    std::thread loader([promise = std::move(promise), programDir, dictionaryCache]() mutable {
+    auto gate = std::make_shared<MappingGate>();
+    std::thread loader([promise = std::move(promise), programDir, dictionaryCache, gate]() mutable {
         try {
-            promise.set_value(load(programDir, dictionaryCache));
+            promise.set_value(load(programDir, dictionaryCache, *gate));
         } catch (...) {
             promise.set_exception(std::current_exception());
         }
     });
-    return Pending(std::move(loaded), std::move(loader));
+    return Pending(std::move(loaded), std::move(loader), std::move(gate));
 }
 
-Installation::Loaded Installation::load(const QString& programDir, const QString& dictionaryCache)
+Installation::Loaded Installation::load(const QString& programDir, const QString& dictionaryCache, MappingGate& gate)
 {
     Loaded loaded;
     loaded.settings = InstallationSettings::load(QDir(programDir).filePath(QStringLiteral("install.ini")));
@@ -62,6 +92,8 @@ Installation::Loaded Installation::load(const QString& programDir, const QString
     const std::string password = loaded.settings.dictionaryPassword.toStdString();
     loaded.compiledPath = QFile::encodeName(dictionaryCache).toStdString();
     loaded.source = CompiledDictionary::sourceOf(path, password);
+    if (!dictionaryCache.isEmpty() && QFileInfo::exists(dictionaryCache))
+        gate.waitUntilOpen();
     if (std::optional<LoadedDictionary> compiled = CompiledDictionary::open(loaded.compiledPath, loaded.source)) {
         loaded.dictionary = std::move(compiled->dictionary);
         loaded.words = std::move(compiled->words);
@@ -74,6 +106,7 @@ Installation::Loaded Installation::load(const QString& programDir, const QString
 Installation::Installation(Pending pending, const QString& programDir, QObject* parent)
     : QObject(parent), m_programDir(programDir), m_pending(std::move(pending))
 {
+    m_pending.allowMapping();
 }
 
 Installation::~Installation()

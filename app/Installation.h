@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -36,25 +37,43 @@ public:
         DictionarySource source;
         std::string compiledPath;
     };
+    // Holds the loader back from mapping a compiled dictionary until the window is being built:
+    // mapping and checking it while Qt starts slows Qt's own start (its libraries and plugins
+    // being mapped) by more than the mapping takes. Reading tongue.mdb, in a process of its
+    // own, need not wait.
+    class MappingGate {
+    public:
+        void open();
+        void waitUntilOpen();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_opened;
+        bool m_open = false;
+    };
     // The load under way: its result and its thread. Waits for that thread as it goes.
     class Pending {
     public:
-        Pending(std::future<Loaded> loaded, std::thread loader);
+        Pending(std::future<Loaded> loaded, std::thread loader, std::shared_ptr<MappingGate> gate);
         Pending(Pending&&) = default;
         Pending& operator=(Pending&&) = delete;
         ~Pending();
-        Loaded get() { return m_loaded.get(); }
+        // The window is being built: a compiled dictionary may be mapped now.
+        void allowMapping();
+        Loaded get();
 
     private:
         std::future<Loaded> m_loaded;
         std::thread m_loader;
+        std::shared_ptr<MappingGate> m_gate;
     };
 
     static QString defaultProgramDir();
     // Where the program keeps the compiled dictionary of a program folder (compiledDictionaryPath).
     static QString defaultDictionaryCache(const QString& programDir);
     // Starts reading install.ini and the dictionary on another thread. The program calls it
-    // before the application object exists, so that the dictionary loads while Qt starts.
+    // before the application object exists, so that the dictionary loads while Qt starts; a
+    // compiled dictionary is mapped once the installation is made (MappingGate).
     // With a compiled dictionary, a dictionary unchanged since it was compiled comes from there.
     static Pending startLoading(const QString& programDir, const QString& dictionaryCache = QString());
 
@@ -86,7 +105,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static Loaded load(const QString& programDir, const QString& dictionaryCache);
+    static Loaded load(const QString& programDir, const QString& dictionaryCache, MappingGate& gate);
     static QString dictionaryPath(const QString& programDir);
 
     QString m_programDir;

@@ -5,7 +5,10 @@
 #include "MessageBoxes.h"
 #include "ObjectNames.h"
 #include "PrintExport.h"
+#include "PrintModule.h"
+#include "ProgramFolder.h"
 #include "ReadingView.h"
+#include "SharedLibrary.h"
 #include "StudyCardsExport.h"
 #include "ToneColours.h"
 
@@ -17,8 +20,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -225,14 +226,23 @@ void ReadingWindow::askSaveHtml()
 
 void ReadingWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(documentTitle());
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("打印"));
-    if (dialog.exec() != QDialog::Accepted)
+    printModule::Print printWith = nullptr;
+    try {
+        // Kept open once opened, for the rest of the run.
+        static const SharedLibrary module({besideProgram(printModule::kFileName).c_str()});
+        module.resolve(printWith, printModule::kFunctionName);
+    } catch (const SharedLibraryError& error) {
+        showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(),
+                           tr("无法打印：%1").arg(QString::fromLocal8Bit(error.what()))});
         return;
-    const RubyStyle style = printStyle(songFont(12), m_view->textSize() * kPrintPointsPerPixel, m_view->toneColours());
-    if (!paintPages(m_session.reading(), style, m_session.spelling(), printer))
+    }
+    const auto paint = [](QPagedPaintDevice& printer, void* context) {
+        const auto* window = static_cast<const ReadingWindow*>(context);
+        const RubyStyle style =
+            printStyle(songFont(12), window->m_view->textSize() * kPrintPointsPerPixel, window->m_view->toneColours());
+        return paintPages(window->m_session.reading(), style, window->m_session.spelling(), printer);
+    };
+    if (printWith(this, tr("打印"), documentTitle(), paint, this) == printModule::Failed)
         showMessage(this, {QMessageBox::Warning, QCoreApplication::applicationName(), tr("无法打印。")});
 }
 

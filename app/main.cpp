@@ -9,7 +9,7 @@ int main(int argc, char** argv)
         std::cout << *answer << std::flush;
         return std::cout ? 0 : 1;
     }
-    // The dictionary loads while Qt starts: that is most of start-up.
+    // The dictionary loads while Qt starts, a compiled one while the window is built.
     const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
         voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));

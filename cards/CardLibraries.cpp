@@ -8,6 +8,11 @@
 namespace voxlinga {
 namespace {
 
+std::string studyCardsNeed(const char* what, const SharedLibraryError& error)
+{
+    return std::string("Cannot write study cards without ") + what + ": " + error.what();
+}
+
 template <typename Library>
 Library load(const char* soname, const char* what, void (*resolveAll)(const SharedLibrary&, Library&))
 {
@@ -17,7 +22,7 @@ Library load(const char* soname, const char* what, void (*resolveAll)(const Shar
         resolveAll(library, loaded);
         return loaded;
     } catch (const SharedLibraryError& error) {
-        throw std::runtime_error(std::string("Cannot write study cards without ") + what + ": " + error.what());
+        throw std::runtime_error(studyCardsNeed(what, error));
     }
 }
 
@@ -65,6 +70,15 @@ const Zip& zipLibrary()
         opened.resolve(into.strerror, "zip_strerror");
     });
     return library;
+}
+
+const SndFileLibrary& sndfileLibrary()
+{
+    try {
+        return SndFileLibrary::get();
+    } catch (const SharedLibraryError& error) {
+        throw std::runtime_error(studyCardsNeed("libsndfile", error));
+    }
 }
 
 } // namespace voxlinga

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "SndFileLibrary.h"
+
 #include <sqlite3.h>
 #include <zip.h>
 
 namespace voxlinga {
 
-// The libraries that write the study cards' collection and package, opened at their first use
-// rather than at every start of the window: they bring others (bzip2, libcrypto) that start-up
-// has no use for. (The word's sound is written by libsndfile, which the sound room links anyway.)
-// Each member is the library's function of that name after its prefix. The first use of a
-// library that cannot be opened throws std::runtime_error naming it.
+// The libraries that write study cards, opened at their first use rather than at every start of
+// the window: together they bring a dozen others (the audio codecs, bzip2, libcrypto) that
+// start-up has no use for. Each member is the library's function of that name after its
+// prefix. The first use of a library that cannot be opened throws std::runtime_error naming it.
 
 struct Sqlite {
     decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
@@ -47,5 +48,8 @@ struct Zip {
     decltype(&::zip_strerror) strerror = nullptr;
 };
 const Zip& zipLibrary();
+
+// The sound bank's own copy (sound/SndFileLibrary.h).
+const SndFileLibrary& sndfileLibrary();
 
 } // namespace voxlinga

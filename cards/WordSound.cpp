@@ -1,5 +1,6 @@
 #include "WordSound.h"
 
+#include "CardLibraries.h"
 #include "ReadingPace.h"
 #include "SoundBank.h"
 
@@ -84,14 +85,17 @@ QByteArray encodeMp3(const std::vector<float>& samples, const AudioFormat& forma
     info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     MemoryFile file;
-    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> sound(sf_open_virtual(&io, SFM_WRITE, &info, &file), sf_close);
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> sound(sndfileLibrary().open_virtual(&io, SFM_WRITE, &info, &file),
+                                                      sndfileLibrary().close);
     if (!sound)
-        throw std::runtime_error(std::string("Cannot make the word's MP3 sound: ") + sf_strerror(nullptr));
+        throw std::runtime_error(std::string("Cannot make the word's MP3 sound: ") +
+                                 sndfileLibrary().strerror(nullptr));
     const auto frames = sf_count_t(samples.size()) / format.channels;
-    if (sf_writef_float(sound.get(), samples.data(), frames) != frames)
-        throw std::runtime_error(std::string("Cannot make the word's MP3 sound: ") + sf_strerror(sound.get()));
+    if (sndfileLibrary().writef_float(sound.get(), samples.data(), frames) != frames)
+        throw std::runtime_error(std::string("Cannot make the word's MP3 sound: ") +
+                                 sndfileLibrary().strerror(sound.get()));
     // The encoder's last frames are written as it closes.
-    if (sf_close(sound.release()) != 0)
+    if (sndfileLibrary().close(sound.release()) != 0)
         throw std::runtime_error("Cannot make the word's MP3 sound: the encoder did not finish");
     return file.bytes;
 }

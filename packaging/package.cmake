@@ -17,14 +17,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VOXLINGA_MAKER} <${VOXLINGA_MAIL}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VOXLINGA_WEB_SITE}")
-# The linked libraries (Qt, libmdb, libsndfile) come from dpkg-shlibdeps; what is loaded at run
-# time is named here: the PulseAudio client (opened at the first sound), SQLite and libzip
-# (opened when study cards are first written), aubio (opened when a pitch is first tracked:
+# The linked libraries (Qt, libmdb) come from dpkg-shlibdeps; what is loaded at run time is
+# named here: the PulseAudio client (opened at the first sound), libsndfile (opened at the first
+# recording decoded or study card written), SoundTouch (opened when read-all first changes a
+# syllable's length), SQLite and libzip (opened when study cards are first written), aubio (opened when a pitch is first tracked:
 # the practice window, voxlinga-dict tone), OpenSSL's libcrypto (opened when tongue.mdb is
 # read, for its rows' digest), Qt's platform plugins, the CJK font that stands in for the
 # window's 宋体 and Qt's Chinese translation, for the buttons and menus that Qt draws.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, libaubio5, libssl3, libsqlite3-0, libzip4, qt6-qpa-plugins, fonts-noto-cjk, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, libaubio5, libssl3, libsqlite3-0, libzip4, libsndfile1, libsoundtouch1, qt6-qpa-plugins, fonts-noto-cjk, qt6-translations-l10n")
 # A sound server to hear the syllables; the maker links open through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "learn the Cantonese pronunciation of Chinese text

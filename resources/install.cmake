@@ -31,6 +31,10 @@ foreach(program voxlinga voxlinga-dict voxlinga-dict-full voxlinga-mdb-reader)
   endif()
 endforeach()
 
+if(TARGET voxlinga-print)
+  install(TARGETS voxlinga-print LIBRARY DESTINATION ${VOXLINGA_PROGRAM_DIR}/modules
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/install.ini DESTINATION ${VOXLINGA_PROGRAM_DIR})
 if(TARGET tongue-mdb)
   install(FILES ${CMAKE_BINARY_DIR}/tongue.mdb DESTINATION ${VOXLINGA_PROGRAM_DIR})

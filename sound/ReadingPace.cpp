@@ -1,11 +1,17 @@
 #include "ReadingPace.h"
 
-#include <soundtouch/SoundTouch.h>
+#include "AudioOutput.h"
+#include "SharedLibrary.h"
+#include "SoundTouchLibrary.h"
+
+#include <soundtouch/SoundTouch.h> // the settings' numbers; the library is SoundTouchLibrary
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace voxlinga::readingPace {
@@ -78,20 +84,29 @@ int voiceStart(const std::vector<float>& samples, int channels)
 // `samples` (interleaved frames) played `tempo` times as fast at the same pitch, `length` frames long.
 std::vector<float> stretch(const float* samples, int frameCount, const AudioFormat& format, double tempo, int length)
 {
-    soundtouch::SoundTouch stretcher;
-    stretcher.setSampleRate(uint(format.sampleRate));
-    stretcher.setChannels(uint(format.channels));
-    stretcher.setSetting(SETTING_SEQUENCE_MS, kSequenceMs);
-    stretcher.setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
-    stretcher.setSetting(SETTING_OVERLAP_MS, kOverlapMs);
-    stretcher.setTempo(tempo);
-    stretcher.putSamples(samples, uint(frameCount));
-    stretcher.flush();
+    const SoundTouchLibrary* soundTouch = nullptr;
+    try {
+        soundTouch = &SoundTouchLibrary::get();
+    } catch (const SharedLibraryError& error) {
+        throw AudioError(std::string("Cannot change a syllable's length without SoundTouch: ") + error.what());
+    }
+    const std::unique_ptr<void, void (*)(void*)> stretcher(soundTouch->createInstance(), soundTouch->destroyInstance);
+    if (!stretcher)
+        throw AudioError("SoundTouch could not be started");
+    soundTouch->setSampleRate(stretcher.get(), uint(format.sampleRate));
+    soundTouch->setChannels(stretcher.get(), uint(format.channels));
+    soundTouch->setSetting(stretcher.get(), SETTING_SEQUENCE_MS, kSequenceMs);
+    soundTouch->setSetting(stretcher.get(), SETTING_SEEKWINDOW_MS, kSeekWindowMs);
+    soundTouch->setSetting(stretcher.get(), SETTING_OVERLAP_MS, kOverlapMs);
+    soundTouch->setTempo(stretcher.get(), float(tempo));
+    soundTouch->putSamples(stretcher.get(), samples, uint(frameCount));
+    soundTouch->flush(stretcher.get());
     std::vector<float> out(std::size_t(length) * std::size_t(format.channels), 0.0f);
     uint received = 0;
     while (received < uint(length)) {
-        const uint got = stretcher.receiveSamples(out.data() + std::size_t(received) * std::size_t(format.channels),
-                                                  uint(length) - received);
+        const uint got = soundTouch->receiveSamples(stretcher.get(),
+                                                    out.data() + std::size_t(received) * std::size_t(format.channels),
+                                                    uint(length) - received);
         if (got == 0)
             break;
         received += got;

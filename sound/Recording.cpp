@@ -1,11 +1,11 @@
 #include "Recording.h"
 
 #include "Files.h"
+#include "SharedLibrary.h"
+#include "SndFileLibrary.h"
 
 #include <QFile>
 #include <QtEndian>
-
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,13 +69,20 @@ void decodeSamples(const QByteArray& file, const QString& source, Recording& rec
     MemoryFile memory{file};
     SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write, &MemoryFile::tell};
     SF_INFO info{};
-    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    const SndFileLibrary* sndfile = nullptr;
+    try {
+        sndfile = &SndFileLibrary::get();
+    } catch (const SharedLibraryError& error) {
+        fail(source, QStringLiteral("libsndfile cannot be opened (%1)").arg(QString::fromLocal8Bit(error.what())));
+    }
+    SNDFILE* sound = sndfile->open_virtual(&io, SFM_READ, &info, &memory);
     if (!sound)
-        fail(source, QStringLiteral("libsndfile cannot decode it (%1)").arg(QString::fromUtf8(sf_strerror(nullptr))));
+        fail(source,
+             QStringLiteral("libsndfile cannot decode it (%1)").arg(QString::fromUtf8(sndfile->strerror(nullptr))));
     // Floats scaled so that 8- and 16-bit samples come back exactly as they were written.
     std::vector<float> samples(size_t(info.frames) * size_t(std::max(1, info.channels)));
-    const sf_count_t frames = samples.empty() ? 0 : sf_readf_float(sound, samples.data(), info.frames);
-    sf_close(sound);
+    const sf_count_t frames = samples.empty() ? 0 : sndfile->readf_float(sound, samples.data(), info.frames);
+    sndfile->close(sound);
     if (frames <= 0 || info.channels != recording.format.channels)
         fail(source, QStringLiteral("it holds no samples"));
     samples.resize(size_t(frames) * size_t(info.channels));

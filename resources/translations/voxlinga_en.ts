@@ -548,6 +548,10 @@
         <source>导出 Anki 卡片…</source>
         <translation>Export Anki cards…</translation>
     </message>
+    <message>
+        <source>无法打印：%1</source>
+        <translation>Could not print: %1</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::Romanisation</name>

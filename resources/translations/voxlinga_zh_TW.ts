@@ -548,6 +548,10 @@
         <source>导出 Anki 卡片…</source>
         <translation>匯出 Anki 卡片…</translation>
     </message>
+    <message>
+        <source>无法打印：%1</source>
+        <translation>無法列印：%1</translation>
+    </message>
 </context>
 <context>
     <name>voxlinga::Romanisation</name>

@@ -80,6 +80,12 @@ TEST(Installation, CompilesTheDictionaryForTheNextStart)
     EXPECT_EQ(second.pendingWords().wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(second.words().wordCount(), words);
     EXPECT_EQ(QFile(cache).size(), written);
+
+    // A load held back from mapping the compiled dictionary is let go when nothing waits for
+    // it: the program ended before its window was built.
+    {
+        const Installation::Pending abandoned = Installation::startLoading(programDir, cache);
+    }
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 #include "ObjectNames.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -79,6 +82,25 @@ private slots:
         QCOMPARE(m_heard[0].syllables, QStringList{QStringLiteral("hong4")});
         QCOMPARE(m_heard[0].pace, Pace::Whole);
         QCOMPARE(m_heard[1].syllables, QStringList({QStringLiteral("baa1"), QStringLiteral("si2")}));
+    }
+
+    void printingOpensItsModuleAndAsksForAPrinter()
+    {
+        // The dialog comes from the print module beside the program; a module missing or
+        // lacking its function would show a warning instead.
+        ReadingWindow window(m_session, settingsPath());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString asked;
+        QTimer::singleShot(0, &window, [&asked] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                asked = dialog->windowTitle() + u'|' + dialog->metaObject()->className();
+                dialog->reject();
+            }
+        });
+        window.print();
+        QCOMPARE(asked, QStringLiteral("打印|QPrintDialog"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void theSpokenSyllableIsKeptInSightOfABook()

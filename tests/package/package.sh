@@ -61,6 +61,7 @@ sort >"$work/expected" <<'EOF'
 -rwxr-xr-x ./usr/lib/voxlinga/voxlinga-dict
 -rwxr-xr-x ./usr/lib/voxlinga/voxlinga-dict-full
 -rwxr-xr-x ./usr/lib/voxlinga/voxlinga-mdb-reader
+-rw-r--r-- ./usr/lib/voxlinga/modules/voxlinga-print.so
 lrwxrwxrwx ./usr/bin/voxlinga -> ../lib/voxlinga/voxlinga
 lrwxrwxrwx ./usr/bin/voxlinga-dict -> ../lib/voxlinga/voxlinga-dict
 -rw-r--r-- ./usr/share/applications/voxlinga.desktop
@@ -84,7 +85,7 @@ zcat "$root/usr/share/doc/voxlinga/changelog.gz" | head -n 1 | grep -qF "voxling
   fail "the changelog's first entry is not $version"
 
 # Stripped, yet the About box's version note is still in the program file.
-for program in voxlinga voxlinga-dict voxlinga-dict-full voxlinga-mdb-reader; do
+for program in voxlinga voxlinga-dict voxlinga-dict-full voxlinga-mdb-reader modules/voxlinga-print.so; do
   readelf -S "$program_dir/$program" | grep -qE '\.(symtab|debug_info)' && fail "$program is not stripped"
 done
 note=$(printf '%02x 00 00 00 ' ${version//./ })
