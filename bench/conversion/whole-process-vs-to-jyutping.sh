@@ -27,14 +27,15 @@ printf '\xe4\xbd\xa0\xe5\xa5\xbd\n' >"$line" # 你好
 tool=("$build/voxlinga-dict" annotate --read-all)
 peer=(env NODE_PATH="$scratch/node_modules" node "$here/to-jyutping-read-all.js")
 
-# Milliseconds of one whole run of the command, its input from the file.
+# Microseconds of one whole run of the command, its input from the file. Timed with bash's
+# own clock: a `date` run to read the time would add its own start-up to every run measured.
 elapsed() {
   local input=$1 start end
   shift
-  start=$(date +%s%N)
+  start=$EPOCHREALTIME
   "$@" <"$input" >/dev/null
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
+  end=$EPOCHREALTIME
+  echo $((10#${end/./} - 10#${start/./}))
 }
 median() { sort -n | awk '{v[NR]=$1} END {printf "%.1f", v[int((NR+1)/2)]/1000}'; }
 
