@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AnnotatedTextEdit.h"
 #include "Annotation.h"
+#include "Artwork.h"
 #include "BackgroundConversion.h"
 #include "Conversion.h"
 #include "CorrectionDialogs.h"
@@ -145,9 +146,7 @@ MainWindow::MainWindow(Installation::Pending installation, const QString& progra
     setObjectName(QLatin1String(objectName::mainWindow));
     setWindowTitle(QStringLiteral("Voxlinga"));
     // The small sizes are enough for a window; the desktop takes the large icon from the icon theme.
-    QIcon icon(QStringLiteral(":/icons/voxlinga-32.png"));
-    icon.addFile(QStringLiteral(":/icons/voxlinga-48.png"));
-    setWindowIcon(icon);
+    setWindowIcon(artworkIcon({":/icons/voxlinga-32.png", ":/icons/voxlinga-48.png"}));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Every widget gets the window font unless it asks for another, the About windows and
@@ -333,9 +332,9 @@ void MainWindow::createToolBar(QWidget* client)
     m_toolBar->layout()->setSpacing(0);
     // The buttons carry the menu's own actions, so a command has one handler, one shortcut
     // and one enabled state; the caption is the action's icon text, without the menu's padding.
-    auto addButton = [this](const char* name, QAction* action, const QString& caption, const QString& image) {
+    auto addButton = [this](const char* name, QAction* action, const QString& caption, const char* picture) {
         action->setIconText(caption);
-        action->setIcon(QIcon(image));
+        action->setIcon(artworkIcon({picture}));
         action->setIconVisibleInMenu(false);
         auto* button = new QToolButton(m_toolBar);
         button->setObjectName(QLatin1String(name));
@@ -346,17 +345,15 @@ void MainWindow::createToolBar(QWidget* client)
         m_toolBar->addWidget(button);
         return button;
     };
-    m_convertButton =
-        addButton(objectName::convertButton, m_convertAction, tr("文本转换"), QStringLiteral(":/toolbar/convert.png"));
-    m_readAllButton =
-        addButton(objectName::readAllButton, m_readAllAction, tr("朗读全文"), QStringLiteral(":/toolbar/read.png"));
+    m_convertButton = addButton(objectName::convertButton, m_convertAction, tr("文本转换"), ":/toolbar/convert.png");
+    m_readAllButton = addButton(objectName::readAllButton, m_readAllAction, tr("朗读全文"), ":/toolbar/read.png");
     // Stop has a button of its own rather than the menu's action: F6 and the menu also cancel a
     // conversion, when no sound plays and the button is disabled.
     m_stopButton = new QToolButton(m_toolBar);
     m_stopButton->setObjectName(QLatin1String(objectName::stopButton));
     m_stopButton->setText(tr("停止朗读", "tool button, as narrow as the other two"));
     m_stopButton->setToolTip(m_stopAction->text());
-    m_stopButton->setIcon(QIcon(QStringLiteral(":/toolbar/stop.png")));
+    m_stopButton->setIcon(artworkIcon({":/toolbar/stop.png"}));
     m_stopButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_stopButton->setAutoRaise(true);
     m_stopButton->setFixedSize(windowGeometry::toolButtonSize);

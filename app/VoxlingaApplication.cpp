@@ -1,5 +1,6 @@
 #include "VoxlingaApplication.h"
 
+#include "DeferredIconStyle.h"
 #include "Fonts.h"
 #include "InterfaceLanguage.h"
 #include "MessageBoxes.h"
@@ -17,6 +18,7 @@ VoxlingaApplication::VoxlingaApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Voxlinga"));
     setApplicationVersion(QStringLiteral(VOXLINGA_VERSION));
     installFontSubstitutions();
+    setStyle(new DeferredIconStyle(style()->name()));
     // The program's texts and Qt's own (message box buttons, the text boxes' menus) in the
     // learner's language: only that language's translations are read.
     installTranslations(this, chosenLanguage(PositionSettings::defaultFilePath()));

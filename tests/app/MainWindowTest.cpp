@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AnnotatedTextEdit.h"
 #include "AudioOutput.h"
+#include "DeferredIconStyle.h"
 #include "InstallationSettings.h"
 #include "JetWriter.h"
 #include "ListeningDrillWindow.h"
@@ -41,6 +42,8 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -304,6 +307,25 @@ private slots:
         m_links.clear();
         QFile::remove(settingsPath());
         QFile::remove(keptTextPath());
+    }
+
+    // The bars' extension arrows, read from their pictures only when drawn, are the style's own,
+    // pointing either way.
+    void barExtensionArrowsAreTheStylesOwn()
+    {
+        const std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+        const DeferredIconStyle deferred(QStringLiteral("Fusion"));
+        QStyleOption rightToLeftOption;
+        rightToLeftOption.direction = Qt::RightToLeft;
+        const QStyleOption* const rightToLeft = &rightToLeftOption;
+        for (const auto which :
+             {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+            for (const QStyleOption* option : {static_cast<const QStyleOption*>(nullptr), rightToLeft}) {
+                const QImage expected = plain->standardIcon(which, option).pixmap(16).toImage();
+                QVERIFY(!expected.isNull());
+                QCOMPARE(deferred.standardIcon(which, option).pixmap(16).toImage(), expected);
+            }
+        }
     }
 
     void layoutFollowsTheDesign()
