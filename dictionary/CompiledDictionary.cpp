@@ -7,9 +7,11 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,10 +163,10 @@ bool isRunTable(const FlatArray<std::uint32_t>& starts, std::size_t limit)
     const std::size_t size = starts.size();
     if (size == 0 || at[0] != 0 || at[size - 1] > limit)
         return false;
-    bool rising = true;
+    std::uint32_t falls = 0;
     for (std::size_t i = 1; i < size; ++i)
-        rising &= at[i] >= at[i - 1];
-    return rising;
+        falls |= at[i] < at[i - 1];
+    return falls == 0;
 }
 
 // True when every entry is below `limit` and greater than the one before.
@@ -176,14 +178,21 @@ bool isStrictlyRising(const FlatArray<std::uint32_t>& values, std::size_t limit)
     return true;
 }
 
-template <typename T, typename Valid> bool all(const FlatArray<T>& array, Valid valid)
+// Not inlined: inside open() GCC leaves the loop scalar.
+template <typename T, typename Valid> [[gnu::noinline]] bool all(const FlatArray<T>& array, Valid valid)
 {
     const T* const at = array.data();
     const std::size_t size = array.size();
-    bool allValid = true;
+    std::uint32_t invalid = 0;
     for (std::size_t i = 0; i < size; ++i)
-        allValid &= valid(at[i]);
-    return allValid;
+        invalid |= !valid(at[i]);
+    return invalid == 0;
+}
+
+// A limit for 32-bit entries: a check of them in 32 bits is done in vector instructions.
+std::uint32_t limitOf32Bits(std::uint64_t limit)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(limit, std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::uint64_t hashOfFirstPage(const std::string& path)
@@ -305,13 +314,17 @@ std::optional<LoadedDictionary> CompiledDictionary::open(const std::string& comp
     // The checksum finds damage; these find a file made to pass it, which could otherwise
     // make a look-up read outside the mapping.
     const std::size_t characters = dictionary.m_characters.size();
-    const auto isCharacter = [characters](std::uint32_t c) { return c < characters || c == Dictionary::kNoCharacter; };
+    // Bitwise, without branches, and in 32 bits (see all()).
+    const std::uint32_t characterLimit = limitOf32Bits(characters);
+    const auto isCharacter = [characterLimit](std::uint32_t c) {
+        return (c < characterLimit) | (c == Dictionary::kNoCharacter);
+    };
     if (in.bad() || characters == 0 || dictionary.m_firstReading.size() != characters + 1 ||
         !isRunTable(dictionary.m_readingStart, dictionary.m_syllablePool.size()) ||
         !isRunTable(dictionary.m_firstReading, dictionary.m_readingStart.size() - 1) ||
         dictionary.m_directCharacters.size() != 0x40000 || !all(dictionary.m_directCharacters, isCharacter) ||
-        !all(dictionary.m_astralCharacters, [characters](const Dictionary::AstralCharacter& a) {
-            return a.character >= 0x40000 && a.index < characters;
+        !all(dictionary.m_astralCharacters, [characterLimit](const Dictionary::AstralCharacter& a) {
+            return (a.character >= 0x40000) & (a.index < characterLimit);
         }))
         return std::nullopt;
 
@@ -338,20 +351,25 @@ std::optional<LoadedDictionary> CompiledDictionary::open(const std::string& comp
 
         const std::size_t nodes = trie.m_nodeWords.size();
         const std::size_t edges = trie.m_edges.size();
-        const auto isNode = [nodes](std::uint64_t entry) { return (entry & WordsTrie::kChildMask) < nodes; };
+        const std::uint32_t nodeLimit = limitOf32Bits(nodes);
+        const auto isNode = [nodeLimit](std::uint64_t entry) {
+            return static_cast<std::uint32_t>(entry & WordsTrie::kChildMask) < nodeLimit;
+        };
         const std::uint64_t wordCount = header.wordCount;
+        const std::uint32_t wordLimit = limitOf32Bits(wordCount);
         // A probe ends at a free slot: a table without one would never end a look-up.
-        const bool hasFreeSlot = !all(trie.m_edges, [](std::uint64_t entry) { return entry != 0; });
+        const bool hasFreeSlot = !all(
+            trie.m_edges, [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry | (entry >> 32)) != 0; });
         if (in.bad() || nodes == 0 || nodes > (std::size_t{1} << WordsTrie::kChildBits) || edges < 1024 ||
             (edges & (edges - 1)) != 0 || trie.m_edgeMask != edges - 1 ||
             trie.m_slotShift != 64 - __builtin_ctzll(edges) || !hasFreeSlot || !all(trie.m_edges, isNode) ||
             trie.m_firstCharacterNode.size() != 0x10000 ||
             !all(trie.m_firstCharacterNode,
-                 [&isNode](std::uint32_t node) { return node == WordsTrie::kNoNode || isNode(node); }) ||
+                 [&isNode](std::uint32_t node) { return (node == WordsTrie::kNoNode) | isNode(node); }) ||
             trie.m_pairFilter.size() != (std::size_t{1} << WordsTrie::kPairFilterBits) / 64 ||
             !all(trie.m_nodeWords,
-                 [wordCount](const WordsTrie::NodeWord& end) {
-                     return end.word == WordsTrie::kNoWord || end.word < wordCount;
+                 [wordLimit](const WordsTrie::NodeWord& end) {
+                     return (end.word == WordsTrie::kNoWord) | (end.word < wordLimit);
                  }) ||
             index->firstSyllable.size() != wordCount + 1 ||
             !isRunTable(index->firstSyllable, index->readingPositions.size()) ||

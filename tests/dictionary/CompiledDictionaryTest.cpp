@@ -5,10 +5,12 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <sys/stat.h>
@@ -165,6 +167,63 @@ TEST_F(CompiledDictionaryTest, DamageAnywhereNeverChangesAReading)
     writeBytes(m_compiled, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
     EXPECT_EQ(describe(load()), m_expected);
     EXPECT_EQ(readBytes(m_compiled), good);
+}
+
+// A file made to pass the checksum, with an entry that points outside its table, is refused:
+// a look-up would otherwise read outside the mapping. The places follow FORMAT.md.
+TEST_F(CompiledDictionaryTest, AFileMadeToPassTheChecksumButPointingOutsideIsRefused)
+{
+    load();
+    const Bytes good = readBytes(m_compiled);
+    constexpr std::size_t kHeaderBytes = 152, kChecksumAt = 24;
+    enum Section {
+        kReadingStart = 1,
+        kCharacters = 3,
+        kDirectCharacters = 4,
+        kEdges = 6,
+        kFirstCharacterNode = 7,
+        kNodeWords = 9,
+        kFirstSyllable = 10
+    };
+    const auto place = [&good](Section section) {
+        std::uint64_t at[2];
+        std::memcpy(at, good.data() + kHeaderBytes + section * sizeof(at), sizeof(at));
+        return std::pair{static_cast<std::size_t>(at[0]), static_cast<std::size_t>(at[1])}; // offset, bytes
+    };
+    const std::uint64_t characters = place(kCharacters).second / 4;
+    const std::uint64_t nodes = place(kNodeWords).second / 8;
+    const std::uint64_t words = place(kFirstSyllable).second / 4 - 1;
+    ASSERT_GT(characters, 0u);
+    struct Case {
+        const char* name;
+        Section section;
+        std::size_t entry;
+        std::size_t entryBytes;
+        std::uint64_t value;
+    };
+    const std::vector<Case> cases = {
+        {"a character past the last", kDirectCharacters, 0x884C, 4, characters}, // 行
+        {"readings that run backwards", kReadingStart, 1, 4, 0xFFFFFFF0},
+        {"a word branch to no node", kEdges, 0, 8, nodes},
+        {"a word's first node past the last", kFirstCharacterNode, 0x9280, 4, nodes}, // 銀
+        {"a node's word past the last", kNodeWords, 0, 8, words},
+        {"a word's syllables that run backwards", kFirstSyllable, 1, 4, 0xFFFFFFF0},
+    };
+    const DictionarySource made = source();
+    const auto opensStamped = [&](Bytes bytes) {
+        const std::uint64_t checksum = XXH3_64bits(bytes.data() + kChecksumAt + 8, bytes.size() - kChecksumAt - 8);
+        std::memcpy(bytes.data() + kChecksumAt, &checksum, sizeof(checksum));
+        writeBytes(m_compiled, bytes);
+        return CompiledDictionary::open(m_compiled, made).has_value();
+    };
+    ASSERT_TRUE(opensStamped(good)); // the checksum is made as the program makes it
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        const auto [offset, size] = place(c.section);
+        ASSERT_LE((c.entry + 1) * c.entryBytes, size) << c.name;
+        std::memcpy(bytes.data() + offset + c.entry * c.entryBytes, &c.value, c.entryBytes);
+        EXPECT_FALSE(opensStamped(bytes)) << c.name;
+    }
 }
 
 // What stands at the compiled file's place but is not this user's own regular file is never
