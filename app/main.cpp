@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "MainWindow.h"
 #include "VoxlingaApplication.h"
 
@@ -9,11 +10,14 @@ int main(int argc, char** argv)
         std::cout << *answer << std::flush;
         return std::cout ? 0 : 1;
     }
-    // The dictionary loads while Qt starts, a compiled one while the window is built.
+    // The dictionary and the font configuration load while Qt starts, a compiled dictionary
+    // while the window is built.
+    voxlinga::FontConfigurationLoad fontConfiguration;
     const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
         voxlinga::Installation::startLoading(programDir, voxlinga::Installation::defaultDictionaryCache(programDir));
     voxlinga::VoxlingaApplication application(argc, argv);
+    fontConfiguration.finish();
     voxlinga::MainWindow form1(std::move(installation), programDir);
     if (form1.startupFailed())
         return 1;

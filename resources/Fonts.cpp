@@ -3,7 +3,24 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 namespace voxlinga {
+
+// Qt's font database asks fontconfig for the same default configuration, which FcInit
+// makes current for the whole process.
+FontConfigurationLoad::FontConfigurationLoad() : reading([] { FcInit(); }) {}
+
+FontConfigurationLoad::~FontConfigurationLoad()
+{
+    finish();
+}
+
+void FontConfigurationLoad::finish()
+{
+    if (reading.joinable())
+        reading.join();
+}
 
 void installFontSubstitutions()
 {

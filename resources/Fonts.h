@@ -2,7 +2,28 @@
 
 #include <QFont>
 
+#include <thread>
+
 namespace voxlinga {
+
+// Reads the system's font configuration on a thread of its own while Qt connects to the
+// display. Otherwise the window's first font reads it on the main thread, the longest step
+// of start-up. Start it before the application and finish it before the first font is
+// asked for: if both threads read it at once, fontconfig keeps one reading and throws the
+// other away, so nothing is gained.
+class FontConfigurationLoad {
+public:
+    FontConfigurationLoad();
+    ~FontConfigurationLoad();
+    FontConfigurationLoad(const FontConfigurationLoad&) = delete;
+    FontConfigurationLoad& operator=(const FontConfigurationLoad&) = delete;
+
+    // Returns once the configuration is read.
+    void finish();
+
+private:
+    std::thread reading;
+};
 
 // Makes "宋体" and the window font resolve to installed fonts. Both lead to the same
 // CJK face, so start-up opens one font file, not one per family.

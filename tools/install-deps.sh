@@ -10,7 +10,7 @@ packages=(
   libpulse-dev pulseaudio pulseaudio-utils libsoundtouch-dev
   libsqlite3-dev libzip-dev libsndfile1-dev
   libaubio-dev
-  libxxhash-dev
+  libxxhash-dev libfontconfig-dev
   rime-data-jyut6ping3 unicode-data
   espeak-ng praat sox opus-tools
   libgtest-dev libgmock-dev libbenchmark-dev
