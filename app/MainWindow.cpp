@@ -7,6 +7,7 @@
 #include "BackgroundConversion.h"
 #include "Conversion.h"
 #include "CorrectionDialogs.h"
+#include "FirstPaint.h"
 #include "Fonts.h"
 #include "InterfaceLanguage.h"
 #include "ListeningDrillWindow.h"
@@ -51,6 +52,7 @@
 #include <iostream>
 #include <random>
 #include <string_view>
+#include <utility>
 
 namespace voxlinga {
 namespace {
@@ -483,6 +485,10 @@ void MainWindow::showEvent(QShowEvent* event)
     forbidResizing(this); // before the window is mapped, so the frame never offers to maximise
     if (!m_startupFailed)
         m_installation.loadWordsOnceExposed(windowHandle());
+    // Run once the window is mapped, while the window manager frames it.
+    if (!std::exchange(m_shownBefore, true))
+        QMetaObject::invokeMethod(
+            this, [this] { prepareFirstPaint(*this); }, Qt::QueuedConnection);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -162,6 +162,7 @@ private:
     Romanisation m_romanisation{}; // the one chosen; the first, Jyutping, until the menu is made
     std::unique_ptr<SyllablePlayer> m_player;
     bool m_startupFailed = false;
+    bool m_shownBefore = false;
     // Ctrl+wheel and Ctrl++/-/0 on a box: its text size, kept for the next start.
     void makeZoomable(QPlainTextEdit* box, ViewSettings::TextPlace place);
     // Changes of the upper box's text, and how many there had been when the text on screen was converted.
