@@ -13,7 +13,7 @@ public:
     explicit StatusBar(QWidget* parent = nullptr);
 
     void setPanels(const std::vector<int>& widths, const QStringList& texts);
-    int panelCount() const { return int(m_texts.size()); }
+    int panelCount() const { return int(m_widths.size()); }
     QString panelText(int index) const { return m_texts.value(index); }
     void setPanelText(int index, const QString& text);
 

@@ -2,7 +2,6 @@
 #include "MainWindow.h"
 #include "VoxlingaApplication.h"
 
-#include <clocale>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -11,9 +10,6 @@ int main(int argc, char** argv)
         std::cout << *answer << std::flush;
         return std::cout ? 0 : 1;
     }
-    // The locale Qt's application sets, set before any thread starts: fontconfig reads
-    // numbers by the locale, and a change of locale races with every such read.
-    std::setlocale(LC_ALL, "");
     // The dictionary and the font configuration load while Qt starts, a compiled dictionary
     // while the window is built.
     voxlinga::FontConfigurationLoad fontConfiguration;

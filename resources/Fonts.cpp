@@ -5,11 +5,19 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
+
 namespace voxlinga {
 
-// Qt's font database asks fontconfig for the same default configuration, which FcInit
-// makes current for the whole process.
-FontConfigurationLoad::FontConfigurationLoad() : reading([] { FcInit(); }) {}
+FontConfigurationLoad::FontConfigurationLoad()
+{
+    // The locale Qt's application will set, set before the thread starts: fontconfig reads
+    // the configuration's numbers by the locale, and a change of locale races with that.
+    std::setlocale(LC_ALL, "");
+    // Qt's font database asks fontconfig for the same default configuration, which FcInit
+    // makes current for the whole process.
+    reading = std::thread([] { FcInit(); });
+}
 
 FontConfigurationLoad::~FontConfigurationLoad()
 {

@@ -10,7 +10,8 @@ namespace voxlinga {
 // display. Otherwise the window's first font reads it on the main thread, the longest step
 // of start-up. Start it before the application and finish it before the first font is
 // asked for: if both threads read it at once, fontconfig keeps one reading and throws the
-// other away, so nothing is gained.
+// other away, so nothing is gained. It sets the locale from the environment first, as Qt's
+// application does, so make it before any other thread starts.
 class FontConfigurationLoad {
 public:
     FontConfigurationLoad();

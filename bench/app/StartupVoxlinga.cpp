@@ -7,13 +7,8 @@
 
 #include <QTemporaryDir>
 
-#include <clocale>
-
 int main(int argc, char** argv)
 {
-    // The locale Qt's application sets, set before any thread starts: fontconfig reads
-    // numbers by the locale, and a change of locale races with every such read.
-    std::setlocale(LC_ALL, "");
     voxlinga::FontConfigurationLoad fontConfiguration;
     const QString programDir = voxlinga::Installation::defaultProgramDir();
     auto installation =
